@@ -1,0 +1,106 @@
+// The console the game talks to, and the rules for reading from it.
+//
+// Console buffers standard input and output over a handful of raw platform
+// operations that a subclass supplies (the real terminal in platform.cpp, a
+// scripted one in the tests). Output is held back until the player must see
+// it: before a pause, before a read that has to wait for new input, when a
+// clear runs a command, when the buffer is full, and at the end of the run.
+// A scripted run whose input is already buffered thus writes in large blocks.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <span>
+#include <string_view>
+
+namespace hunchline {
+
+// What a read returns once input has ended; it matches no key.
+inline constexpr int kEndOfInput = -1;
+
+class Console {
+ public:
+  Console() = default;
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+  Console(Console&&) = delete;
+  Console& operator=(Console&&) = delete;
+  virtual ~Console() = default;
+
+  // The next input byte as 0..255, or kEndOfInput; Get takes it, Peek leaves
+  // it for the next read. End of input is final: once met, every later read
+  // meets it too, so no loop can wait on it for ever.
+  int Get();
+  int Peek();
+
+  void Put(std::string_view text);
+  void Put(std::int32_t number);
+  void Flush();
+
+  void Clear() { ClearRaw(); }
+  // Waits one second, with everything written so far on screen.
+  void Pause();
+  std::time_t Now() { return TimeRaw(); }
+
+ protected:
+  // Blocks until input is available; returns how many bytes it stored, or 0
+  // at end of input (a read error counts as end of input).
+  virtual std::size_t ReadRaw(char* buffer, std::size_t size) = 0;
+  virtual void WriteRaw(std::string_view bytes) = 0;
+  // Empties the screen and puts the cursor top left; may use Put or Flush.
+  virtual void ClearRaw() = 0;
+  virtual void SleepRaw() = 0;
+  virtual std::time_t TimeRaw() = 0;
+
+ private:
+  bool Fill();
+
+  static constexpr std::size_t kBufferSize = 65536;
+  std::array<char, kBufferSize> in_{};
+  std::size_t inPos_ = 0;
+  std::size_t inEnd_ = 0;
+  bool inputEnded_ = false;
+  std::array<char, kBufferSize> out_{};
+  std::size_t outLen_ = 0;
+};
+
+// ---- Screen primitives --------------------------------------------------
+
+// Every screen begins with this.
+inline void clrScrn(Console& console) { console.Clear(); }
+
+// A line: the text and a line break.
+void Line(Console& console, std::string_view text);
+// A prompt: the text alone, so that the player types right after it.
+inline void Prompt(Console& console, std::string_view text) { console.Put(text); }
+// Formatted text with one decimal number in it.
+void Print(Console& console, std::string_view before, std::int32_t value,
+           std::string_view after);
+
+// ---- Reading rules ------------------------------------------------------
+// Every read of the game goes through these three.
+
+// Key read: takes exactly one byte, whatever it is (a line break is a key
+// like any other), as 0..255, or kEndOfInput.
+int ReadKey(Console& console);
+
+// White space between number tokens: space, tab, line feed, vertical tab,
+// form feed and carriage return. NUL is not white space.
+bool IsTokenSpace(int byte);
+
+// Token read: skips white space, then takes the following run of other bytes
+// into `buffer` as NUL-terminated text. At most buffer.size() - 1 bytes are
+// kept; the rest of an overlong run is read and dropped. The white space that
+// ends the run stays unread. A run ended by end of input is used as it is.
+// Returns false, leaving the buffer as it was, when input ends before a
+// token begins.
+bool ReadToken(Console& console, std::span<char> buffer);
+
+// Conversion: optional leading white space, an optional sign, then decimal
+// digits up to the first byte that is not a digit; anything else gives 0.
+// Values beyond the signed 32-bit range are clamped to its ends.
+std::int32_t ToNumber(const char* text);
+
+}  // namespace hunchline

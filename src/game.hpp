@@ -1,0 +1,28 @@
+// Playing a game: its start, the judgement of each guess, the two endings.
+#pragma once
+
+#include "steps.hpp"
+
+namespace hunchline {
+
+inline constexpr std::int32_t kDefaultMaxNumber = 100;
+inline constexpr std::int32_t kDefaultMaxGuesses = 10;
+
+// Puts in the default limits still unset, draws the secret number and reads
+// the first guess.
+Step PlayGame(Game& game);
+// Judges the guess: the win screen, or too large, or too small.
+Step CheckAnswer(Game& game);
+// The game-over screen once the budget is spent, else the next guess.
+Step GuessAgain(Game& game);
+
+// CheckAnswer from its too-large test on, and from its too-small test on:
+// where the routines left waiting by a win prompt or a "too large" resume.
+Step JudgeAfterWin(Game& game);
+Step JudgeAfterTooLarge(Game& game);
+
+// The secret number for a draw of `drawn` (0 or more) and `maxNumber`
+// (not 0): from 1 to the magnitude of maxNumber.
+std::int32_t SecretNumber(int drawn, std::int32_t maxNumber);
+
+}  // namespace hunchline

@@ -1,0 +1,73 @@
+// The state every screen routine shares, and what the routines still owe on
+// the way back from their hand-offs.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace hunchline {
+
+class Console;
+
+// Capacity of every number token buffer, the terminating NUL included.
+inline constexpr std::size_t kTokenSize = 30;
+
+// Limits below which a setting is out of range; the settings menu asks again
+// for a value below its limit.
+inline constexpr std::int32_t kLeastMaxNumber = 2;
+inline constexpr std::int32_t kLeastMaxGuesses = 1;
+
+// The game state: all zero when the program starts. A zero limit is replaced
+// by its default at the start of the next game.
+struct GameState {
+  std::int32_t maxNumber = 0;
+  std::int32_t maxGuesses = 0;
+  std::int32_t usedGuesses = 0;
+  std::array<char, kTokenSize> guessString{};  // the last guess token as typed
+  std::int32_t guess = 0;
+  std::int32_t randomNumber = 0;
+  // The last key read, or kEndOfInput. It carries from screen to screen and
+  // decides whether a key-waiting loop is entered at all.
+  std::int32_t menuChoice = 0;
+};
+
+enum class Setting : std::uint8_t { MaxNumber, MaxGuesses };
+
+// Every screen hands off to the next as if by a call that, in normal play,
+// never comes back. Only a NUL key ends a key-waiting loop, and then each
+// waiting routine, innermost first, finishes the steps listed after its
+// hand-off. Most of those leftovers do nothing; the ones below are the only
+// ones that can, and they are counted rather than stacked, so a run of any
+// length needs this much memory and no more.
+//
+// Routines that owe nothing are not recorded: PlayGame after its judgement,
+// GuessAgain after a further guess or a new game, CheckAnswer after "too
+// small", a settings menu that started a game, and main.
+struct PendingReturns {
+  // CheckAnswer routines that started a new game from their win prompt: on
+  // the way back they judge the guess again, from the too-large test on.
+  std::uint64_t winPrompts = 0;
+  // CheckAnswer routines that said "too large": on the way back they make
+  // the too-small test.
+  std::uint64_t tooLargeJudgements = 0;
+  // Settings menus waiting after a setting, innermost first, each kind once:
+  // on the way back the innermost of each kind asks again while its value is
+  // out of range, and the outer ones then find it in range.
+  std::array<Setting, 2> settings{};
+  std::uint8_t settingCount = 0;
+};
+
+// Adds a settings menu waiting after `setting` as the innermost one.
+void PushSetting(PendingReturns& pending, Setting setting);
+// Forgets the innermost waiting settings menu; there must be one.
+void PopSetting(PendingReturns& pending);
+
+// Everything the steps work on.
+struct Game {
+  Console& console;
+  GameState state{};
+  PendingReturns pending{};
+};
+
+}  // namespace hunchline

@@ -1,0 +1,73 @@
+#include "platform.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+#ifdef _WIN32
+#include <io.h>
+#include <unistd.h>  // the toolchain runtime's sleep, which waits through Sleep
+#else
+#include <unistd.h>
+#endif
+
+namespace hunchline {
+namespace {
+
+#ifdef _WIN32
+// Standard input and output stay in the text mode the runtime gives them: a
+// typed CR LF arrives as LF, Ctrl-Z ends input, and LF goes out as CR LF.
+int ReadSome(char* buffer, std::size_t size) {
+  return _read(0, buffer, static_cast<unsigned>(size));
+}
+int WriteSome(const char* bytes, std::size_t size) {
+  return _write(1, bytes, static_cast<unsigned>(size));
+}
+#else
+int ReadSome(char* buffer, std::size_t size) {
+  return static_cast<int>(read(STDIN_FILENO, buffer, size));
+}
+int WriteSome(const char* bytes, std::size_t size) {
+  return static_cast<int>(write(STDOUT_FILENO, bytes, size));
+}
+#endif
+
+}  // namespace
+
+SystemConsole::SystemConsole() = default;
+
+std::size_t SystemConsole::ReadRaw(char* buffer, std::size_t size) {
+  for (;;) {
+    const int got = ReadSome(buffer, size);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) return 0;  // an unreadable input is an ended one
+  }
+}
+
+void SystemConsole::WriteRaw(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const int wrote = WriteSome(bytes.data(), bytes.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    // Output that cannot be written is dropped, as a console program's
+    // printf would drop it; the game goes on.
+    if (wrote <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+}
+
+void SystemConsole::ClearRaw() {
+#ifdef _WIN32
+  Flush();
+  static_cast<void>(std::system("cls"));
+#else
+  // Cursor home, erase the screen, erase the scroll-back: what `clear` writes
+  // on xterm. Written always, so a scripted run shows where screens begin.
+  Put("\033[H\033[2J\033[3J");
+#endif
+}
+
+void SystemConsole::SleepRaw() { sleep(1); }
+
+std::time_t SystemConsole::TimeRaw() { return std::time(nullptr); }
+
+}  // namespace hunchline

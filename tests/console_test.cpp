@@ -1,0 +1,34 @@
+// When output reaches the screen: before every read that has to wait, and
+// in large blocks otherwise.
+#include <gtest/gtest.h>
+
+#include "screens.hpp"
+#include "steps.hpp"
+
+namespace hunchline::testing {
+namespace {
+
+TEST(Console, ShowsEachScreenBeforeWaitingForThePlayer) {
+  // One line per read, as a console delivers input; kWait marks each read
+  // that had to wait, so whatever precedes it was on screen by then.
+  const std::string secret = std::to_string(SecretFor(100));
+  const std::string wait(kWait);
+  ScriptedConsole console("\n1\n0 1000\n" + secret + "\nn\n", Feed::Lines);
+  EXPECT_EQ(hunchline::Run(console), 0);
+  EXPECT_EQ(console.transcript,
+            Welcome() + wait + MainMenu() + wait + GameStart(100) + wait + TooSmall() +
+                NextGuess() + TooLarge() + NextGuess() + wait + Win(3) + wait);
+}
+
+TEST(Console, WritesABufferedScriptInLargeBlocks) {
+  // A thousand games, each lost at once, with all input available at once.
+  std::string input = "\n2\n2\n1\n3\n";
+  for (int game = 0; game < 1000; ++game) input += "0\ny\n";
+  ScriptedConsole console(input + "0\nn\n");
+  ASSERT_EQ(hunchline::Run(console), 0);
+  EXPECT_EQ(Count(console.transcript, "Game Over!"), 1001U);
+  EXPECT_LE(console.rawWrites, 8);
+}
+
+}  // namespace
+}  // namespace hunchline::testing

@@ -1,0 +1,165 @@
+#include "reference.hpp"
+
+#include <cstdlib>
+
+#include "game.hpp"
+#include "game_state.hpp"
+
+namespace hunchline::reference {
+namespace {
+
+// Thrown to end the program from any depth.
+struct ProgramEnd {};
+
+class Routines {
+ public:
+  explicit Routines(Console& console) : console_(console) {}
+
+  void main() {
+    clrScrn(console_);
+    Line(console_, "Welcome to Hunchline! (Quillmere Edition)");
+    Line(console_, "Press ENTER to begin.");
+    Key();
+    clrScrn(console_);
+    Line(console_, "Main Menu");
+    Line(console_, "Select an option by pressing the number on your keyboard.");
+    Line(console_, "1. Play     2. Game Settings     3. Exit");
+    s_.menuChoice = Key();
+    if (s_.menuChoice == '1') PlayGame();
+    if (s_.menuChoice == '2') GameSettings();
+    if (s_.menuChoice == '3') throw ProgramEnd{};
+  }
+
+ private:
+  int Key() {
+    console_.Flush();
+    return ReadKey(console_);
+  }
+
+  // The end-of-input choices of the engine: a key-waiting loop or a number
+  // read that meets end of input ends the program.
+  int LoopKey() {
+    const int key = Key();
+    if (key == kEndOfInput) throw ProgramEnd{};
+    return key;
+  }
+  std::int32_t Number(std::span<char> buffer) {
+    console_.Flush();
+    if (!ReadToken(console_, buffer)) throw ProgramEnd{};
+    return ToNumber(buffer.data());
+  }
+
+  void PlayGame() {
+    if (s_.maxGuesses == 0) s_.maxGuesses = 10;
+    if (s_.maxNumber == 0) s_.maxNumber = 100;
+    std::srand(static_cast<unsigned>(console_.Now()));
+    s_.randomNumber = SecretNumber(std::rand(), s_.maxNumber);
+    clrScrn(console_);
+    s_.usedGuesses = 0;
+    Print(console_, "I'm thinking of a number between 1 and ", s_.maxNumber, "\n");
+    Prompt(console_, "Enter your guess: ");
+    s_.guess = Number(s_.guessString);
+    s_.usedGuesses = static_cast<std::int32_t>(static_cast<std::uint32_t>(s_.usedGuesses) + 1U);
+    CheckAnswer();
+  }
+
+  void PlayAgain() {
+    while (s_.menuChoice != 0) {
+      s_.menuChoice = 0;
+      s_.menuChoice = LoopKey();
+      if (s_.menuChoice == 'Y' || s_.menuChoice == 'y') PlayGame();
+      if (s_.menuChoice == 'N' || s_.menuChoice == 'n') throw ProgramEnd{};
+    }
+  }
+
+  void CheckAnswer() {
+    if (s_.guess == s_.randomNumber) {
+      clrScrn(console_);
+      Print(console_, "Congratulations! You guessed the right number in ", s_.usedGuesses,
+            " guesses!\n");
+      Prompt(console_, "Play again? y/n ");
+      PlayAgain();
+    }
+    if (s_.guess > s_.randomNumber) {
+      clrScrn(console_);
+      Line(console_, "Too large! Try a smaller number.");
+      GuessAgain();
+    }
+    if (s_.guess < s_.randomNumber) {
+      clrScrn(console_);
+      Line(console_, "Too small! Try a larger number.");
+      GuessAgain();
+    }
+  }
+
+  void GuessAgain() {
+    if (s_.usedGuesses == s_.maxGuesses) {
+      clrScrn(console_);
+      Line(console_, "Game Over!");
+      Print(console_, "You were unable to guess the number in ", s_.maxGuesses, " guesses\n");
+      Prompt(console_, "Play again? y/n ");
+      PlayAgain();
+      return;
+    }
+    console_.Pause();
+    clrScrn(console_);
+    Prompt(console_, "Enter your guess: ");
+    s_.guess = Number(s_.guessString);
+    s_.usedGuesses = static_cast<std::int32_t>(static_cast<std::uint32_t>(s_.usedGuesses) + 1U);
+    CheckAnswer();
+  }
+
+  void GameSettings() {
+    std::array<char, kTokenSize> maxNumberString{};
+    std::array<char, kTokenSize> maxGuessesString{};
+    clrScrn(console_);
+    Line(console_, "Game Settings");
+    Line(console_, "Select an option by entering one of the numbers below.");
+    Line(console_, "1. Change Max Number     2. Change Max Guesses     3. Play");
+    while (s_.menuChoice != 0) {
+      s_.menuChoice = 0;
+      s_.menuChoice = LoopKey();
+      if (s_.menuChoice == '1') {
+        while (s_.maxNumber < 2) {
+          clrScrn(console_);
+          Line(console_, "Enter the max number, must be positive, larger than 1, and an integer:");
+          s_.maxNumber = Number(maxNumberString);
+          clrScrn(console_);
+          Print(console_, "Max number set to ", s_.maxNumber, "\n");
+          console_.Pause();
+          GameSettings();
+        }
+      }
+      if (s_.menuChoice == '2') {
+        while (s_.maxGuesses < 1) {
+          clrScrn(console_);
+          Line(console_, "Enter the max number of guesses, must be positive and an integer:");
+          s_.maxGuesses = Number(maxGuessesString);
+          clrScrn(console_);
+          Print(console_, "Max guesses set to ", s_.maxGuesses, "\n");
+          console_.Pause();
+          GameSettings();
+        }
+      }
+      if (s_.menuChoice == '3') PlayGame();
+    }
+  }
+
+  Console& console_;
+  GameState s_{};
+};
+
+}  // namespace
+
+int Run(Console& console) {
+  Routines routines(console);
+  try {
+    routines.main();
+  } catch (const ProgramEnd&) {
+    // exit(0) from some depth
+  }
+  console.Flush();
+  return 0;
+}
+
+}  // namespace hunchline::reference

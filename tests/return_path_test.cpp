@@ -1,0 +1,171 @@
+// The way back after a NUL key: every waiting routine finishes its steps on
+// the game state of that moment, innermost first, and the run ends with 0.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "reference.hpp"
+#include "screens.hpp"
+#include "steps.hpp"
+
+namespace hunchline::testing {
+namespace {
+
+const std::string kNul(1, '\0');
+std::string Guess(int value) { return std::to_string(value) + "\n"; }
+std::string Repeat(const std::string& text, std::uint64_t times) {
+  std::string out;
+  for (std::uint64_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// Checks that the transcript ends with `tail` right after `lastScreen`.
+void ExpectEnding(const Played& played, const std::string& lastScreen, const std::string& tail) {
+  EXPECT_EQ(played.status, 0);
+  const std::string ending = lastScreen + tail;
+  ASSERT_GE(played.transcript.size(), ending.size());
+  EXPECT_EQ(played.transcript.substr(played.transcript.size() - ending.size()), ending);
+}
+
+TEST(ReturnPath, AfterAWinPrintsNothingMore) {
+  const int s = SecretFor(100);
+  const std::string game = Guess(1000) + Guess(0) + Guess(s);
+  const Played played = Play("\n1\n" + Repeat(game + "y", 5) + game + kNul + "garbage");
+  ExpectEnding(played, Win(3), "");
+  EXPECT_EQ(Count(played.transcript, "Congratulations"), 6U);
+}
+
+TEST(ReturnPath, AfterAGameOverRejudgesTheLastGuess) {
+  const int s = SecretFor(100);
+  const std::string winAfterTooLarge = Guess(1000) + Guess(s) + "y";  // owes twice
+  const std::string lost = Guess(1000) + Repeat(Guess(0), 9);          // owes once
+  // Too small last: every routine left after "too large" or at a win prompt
+  // says "too small" again and finds the budget spent.
+  ExpectEnding(Play("\n1\n" + winAfterTooLarge + lost + kNul),
+               GameOver(10), Repeat(TooSmall() + GameOver(10), 3));
+  // Too large last: only those left at a win prompt say something.
+  const std::string lostHigh = Repeat(Guess(0), 9) + Guess(1000);
+  ExpectEnding(Play("\n1\n" + Repeat(winAfterTooLarge, 2) + lostHigh + kNul),
+               GameOver(10), Repeat(TooLarge() + GameOver(10), 2));
+}
+
+TEST(ReturnPath, AsksAgainForSettingsStillOutOfRangeInnermostFirst) {
+  const std::string start = "\n2\n";
+  // Max guesses set below range, then max number: the max-number prompt
+  // comes back first, each time until a value in range is typed.
+  const std::string guessesThenNumber =
+      MaxNumberPrompt() + MaxNumberSet(0) + SettingsMenu() + MaxNumberPrompt() +
+      MaxNumberSet(5) + SettingsMenu() + MaxGuessesPrompt() + MaxGuessesSet(0) +
+      SettingsMenu() + MaxGuessesPrompt() + MaxGuessesSet(3) + SettingsMenu();
+  ExpectEnding(Play(start + "2\n-4\n1\n1\n" + kNul + "0 5 0 3 ignored"),
+               MaxNumberSet(1) + SettingsMenu(), guessesThenNumber);
+  const std::string numberThenGuesses =
+      MaxGuessesPrompt() + MaxGuessesSet(2) + SettingsMenu() + MaxNumberPrompt() +
+      MaxNumberSet(9) + SettingsMenu();
+  ExpectEnding(Play(start + "1\n1\n2\n0\n" + kNul + "2 9"),
+               MaxGuessesSet(0) + SettingsMenu(), numberThenGuesses);
+  // A value set in range is not asked for again, even when an outer menu
+  // is still waiting after the same setting.
+  ExpectEnding(Play(start + "1\n1\n1\n7\n2\n0\n" + kNul + "4"),
+               MaxGuessesSet(0) + SettingsMenu(),
+               MaxGuessesPrompt() + MaxGuessesSet(4) + SettingsMenu());
+}
+
+TEST(ReturnPath, GoesOnThroughTheSettingsBelowAGame) {
+  // Max number 1 makes the secret 1; the game's routines come back first.
+  ExpectEnding(Play("\n2\n1\n1\n3\n5\n1\n" + kNul + "1 7"),
+               Win(2), MaxNumberPrompt() + MaxNumberSet(1) + SettingsMenu() +
+                           MaxNumberPrompt() + MaxNumberSet(7) + SettingsMenu());
+  // Both limits out of range through two games: the way back asks for the
+  // one set last first, even after games were played with them.
+  ExpectEnding(Play("\n2\n2\n-1\n1\n1\n3\n0\n1\ny1\n" + kNul + "2 2"),
+               Win(1), MaxNumberPrompt() + MaxNumberSet(2) + SettingsMenu() +
+                           MaxGuessesPrompt() + MaxGuessesSet(2) + SettingsMenu());
+}
+
+// A run of `games` games with a budget of three, each won or lost at random,
+// ending with a game lost on a guess too small or too large and a NUL. It
+// keeps count of the routines the way back will make speak.
+struct MixedRun {
+  std::string input = "\n2\n2\n3\n3\n";
+  std::uint64_t winPrompts = 0;
+  std::uint64_t tooLarge = 0;
+};
+
+MixedRun MakeMixedRun(int games, bool lastTooSmall, unsigned seed) {
+  const int s = SecretFor(100);
+  std::mt19937 random(seed);
+  MixedRun run;
+  auto wrong = [&](bool high) {
+    run.input += high ? "1000 " : "0 ";
+    if (high) ++run.tooLarge;
+  };
+  for (int game = 0; game < games; ++game) {
+    const int wrongGuesses = static_cast<int>(random() % 4);  // 3 means lost
+    for (int i = 0; i < wrongGuesses; ++i) wrong(random() % 2 == 0);
+    if (wrongGuesses < 3) {
+      run.input += Guess(s);
+      ++run.winPrompts;
+    }
+    run.input += "y";
+  }
+  wrong(false);
+  wrong(false);
+  wrong(!lastTooSmall);
+  run.input += kNul;
+  return run;
+}
+
+TEST(ReturnPath, RejudgesOncePerWaitingRoutineAfterManyMixedGames) {
+  for (const int games : {300, 200'000}) {
+    for (const bool lastTooSmall : {true, false}) {
+      const MixedRun run = MakeMixedRun(games, lastTooSmall, 7U);
+      const Played played = Play(run.input);
+      const std::string tail =
+          lastTooSmall ? Repeat(TooSmall() + GameOver(3), run.winPrompts + run.tooLarge)
+                       : Repeat(TooLarge() + GameOver(3), run.winPrompts);
+      ExpectEnding(played, GameOver(3), tail);
+      EXPECT_EQ(Count(played.transcript, "I'm thinking"), static_cast<std::size_t>(games) + 1);
+      if (games <= 300) {
+        ScriptedConsole reference(run.input);
+        reference::Run(reference);
+        EXPECT_EQ(played.transcript, reference.transcript);
+      }
+    }
+  }
+}
+
+// Random scripts over the keys and tokens that matter, played by the engine
+// and by the literal recursive rendering: the transcripts must agree byte
+// for byte, the way back included.
+TEST(ReturnPath, AgreesWithTheLiteralRenderingOnGeneratedScripts) {
+  const std::vector<std::string> pieces = {
+      "\n", "\n", " ", "1", "1", "2", "2", "3", "3", "y", "y", "Y", "n", "x", kNul, kNul,
+      "0", "-1", "-4", "abc", "5", "50", "yes", "9999", "2147483648", "\t",
+      // whole settings entries, so that small limits are common
+      "1 1 ", "1 3 ", "2 0 ", "2 1 ", "3 1 "};
+  std::mt19937 random(20261222U);
+  int rejudged = 0;
+  int reprompted = 0;
+  for (int script = 0; script < 3000; ++script) {
+    // Start at the settings most of the time, so that small limits make
+    // wins and game overs likely.
+    std::string input = random() % 4 == 0 ? "\n1\n" : "\n2\n";
+    const auto length = 5 + random() % 80;
+    for (unsigned i = 0; i < length; ++i) input += pieces[random() % pieces.size()];
+    const Played engine = Play(input);
+    ScriptedConsole literal(input);
+    ASSERT_EQ(reference::Run(literal), 0);
+    ASSERT_EQ(engine.transcript, literal.transcript) << "script " << script;
+    ASSERT_EQ(engine.status, 0);
+    // Only the way back follows a play-again prompt with these screens.
+    rejudged += Count(engine.transcript, "y/n <CLS>Too") > 0 ? 1 : 0;
+    reprompted += Count(engine.transcript, "y/n <CLS>Enter the max") > 0 ? 1 : 0;
+  }
+  // The generated scripts must actually reach the interesting ways back.
+  EXPECT_GT(rejudged, 20);
+  EXPECT_GT(reprompted, 20);
+}
+
+}  // namespace
+}  // namespace hunchline::testing

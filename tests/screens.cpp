@@ -1,0 +1,13 @@
+#include "screens.hpp"
+
+#include "steps.hpp"
+
+namespace hunchline::testing {
+
+Played Play(const std::string& input, Feed feed) {
+  ScriptedConsole console(input, feed);
+  const int status = Run(console);
+  return {console.transcript, status};
+}
+
+}  // namespace hunchline::testing

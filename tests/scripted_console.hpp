@@ -1,0 +1,79 @@
+// A console for tests: input from a string, output into a transcript, clears
+// and pauses written into it as markers instead of done, and a fixed clock.
+#pragma once
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "console.hpp"
+#include "game.hpp"
+
+namespace hunchline::testing {
+
+inline constexpr std::string_view kCls = "<CLS>";
+inline constexpr std::string_view kPause = "<PAUSE>";
+inline constexpr std::string_view kWait = "<WAIT>";
+inline constexpr std::time_t kFixedClock = 1'700'000'000;
+
+// How the input arrives: all at once (a file or a pipe), or one line per read
+// the way a console delivers it, with each read that had to wait marked.
+enum class Feed { AllAtOnce, Lines };
+
+class ScriptedConsole final : public Console {
+ public:
+  explicit ScriptedConsole(std::string input, Feed feed = Feed::AllAtOnce,
+                           std::time_t clock = kFixedClock)
+      : input_(std::move(input)), feed_(feed), clock_(clock) {}
+
+  std::string transcript;
+  int rawReads = 0;
+  int rawWrites = 0;
+
+ protected:
+  std::size_t ReadRaw(char* buffer, std::size_t size) override {
+    ++rawReads;
+    if (feed_ == Feed::Lines) transcript += kWait;
+    std::size_t take = std::min(size, input_.size() - position_);
+    if (feed_ == Feed::Lines) {
+      const auto lineEnd = input_.find('\n', position_);
+      if (lineEnd != std::string::npos) take = std::min(take, lineEnd + 1 - position_);
+    }
+    std::copy_n(input_.data() + position_, take, buffer);
+    position_ += take;
+    return take;
+  }
+  void WriteRaw(std::string_view bytes) override {
+    ++rawWrites;
+    transcript += bytes;
+  }
+  void ClearRaw() override { Put(kCls); }
+  void SleepRaw() override { transcript += kPause; }
+  std::time_t TimeRaw() override { return clock_; }
+
+ private:
+  std::string input_;
+  std::size_t position_ = 0;
+  Feed feed_;
+  std::time_t clock_;
+};
+
+// The secret number a game gets under the fixed clock.
+inline std::int32_t SecretFor(std::int32_t maxNumber, std::time_t clock = kFixedClock) {
+  std::srand(static_cast<unsigned>(clock));
+  return SecretNumber(std::rand(), maxNumber);
+}
+
+// Counts the non-overlapping occurrences of `needle`.
+inline std::size_t Count(std::string_view haystack, std::string_view needle) {
+  std::size_t count = 0;
+  for (auto at = haystack.find(needle); at != std::string_view::npos;
+       at = haystack.find(needle, at + needle.size())) {
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace hunchline::testing
