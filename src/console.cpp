@@ -62,14 +62,15 @@ void Line(Console& console, std::string_view text) {
   console.Put("\n");
 }
 
-void Print(Console& console, std::string_view before, std::int32_t value,
-           std::string_view after) {
+void Print(Console& console, std::string_view before, std::int32_t value, std::string_view after) {
   console.Put(before);
   console.Put(value);
   console.Put(after);
 }
 
-int ReadKey(Console& console) { return console.Get(); }
+int ReadKey(Console& console) {
+  return console.Get();
+}
 
 bool IsTokenSpace(int byte) {
   return byte == ' ' || (byte >= '\t' && byte <= '\r');

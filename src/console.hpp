@@ -69,15 +69,18 @@ class Console {
 // ---- Screen primitives --------------------------------------------------
 
 // Every screen begins with this.
-inline void clrScrn(Console& console) { console.Clear(); }
+inline void clrScrn(Console& console) {
+  console.Clear();
+}
 
 // A line: the text and a line break.
 void Line(Console& console, std::string_view text);
 // A prompt: the text alone, so that the player types right after it.
-inline void Prompt(Console& console, std::string_view text) { console.Put(text); }
+inline void Prompt(Console& console, std::string_view text) {
+  console.Put(text);
+}
 // Formatted text with one decimal number in it.
-void Print(Console& console, std::string_view before, std::int32_t value,
-           std::string_view after);
+void Print(Console& console, std::string_view before, std::int32_t value, std::string_view after);
 
 // ---- Reading rules ------------------------------------------------------
 // Every read of the game goes through these three.

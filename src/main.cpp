@@ -19,8 +19,8 @@ const SettingScreen& ScreenOf(Setting setting) {
       "Enter the max number, must be positive, larger than 1, and an integer:",
       "Max number set to ", &GameState::maxNumber, kLeastMaxNumber};
   static constexpr SettingScreen kMaxGuesses{
-      "Enter the max number of guesses, must be positive and an integer:",
-      "Max guesses set to ", &GameState::maxGuesses, kLeastMaxGuesses};
+      "Enter the max number of guesses, must be positive and an integer:", "Max guesses set to ",
+      &GameState::maxGuesses, kLeastMaxGuesses};
   return setting == Setting::MaxNumber ? kMaxNumber : kMaxGuesses;
 }
 

@@ -66,8 +66,12 @@ void SystemConsole::ClearRaw() {
 #endif
 }
 
-void SystemConsole::SleepRaw() { sleep(1); }
+void SystemConsole::SleepRaw() {
+  sleep(1);
+}
 
-std::time_t SystemConsole::TimeRaw() { return std::time(nullptr); }
+std::time_t SystemConsole::TimeRaw() {
+  return std::time(nullptr);
+}
 
 }  // namespace hunchline

@@ -15,9 +15,9 @@ TEST(Console, ShowsEachScreenBeforeWaitingForThePlayer) {
   const std::string wait(kWait);
   ScriptedConsole console("\n1\n0 1000\n" + secret + "\nn\n", Feed::Lines);
   EXPECT_EQ(hunchline::Run(console), 0);
-  EXPECT_EQ(console.transcript,
-            Welcome() + wait + MainMenu() + wait + GameStart(100) + wait + TooSmall() +
-                NextGuess() + TooLarge() + NextGuess() + wait + Win(3) + wait);
+  EXPECT_EQ(console.transcript, Welcome() + wait + MainMenu() + wait + GameStart(100) + wait +
+                                    TooSmall() + NextGuess() + TooLarge() + NextGuess() + wait +
+                                    Win(3) + wait);
 }
 
 TEST(Console, WritesABufferedScriptInLargeBlocks) {

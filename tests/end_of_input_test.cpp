@@ -18,21 +18,21 @@ TEST(EndOfInput, EndsTheRunAtEveryKindOfRead) {
       {"welcome key, then main-menu key", "", Welcome() + MainMenu()},
       {"main-menu key", "\n", Welcome() + MainMenu()},
       {"first guess", "\n1\n \n", Welcome() + MainMenu() + GameStart(100)},
-      {"further guess", "\n1\n0\n", Welcome() + MainMenu() + GameStart(100) + TooSmall() +
-                                        NextGuess()},
+      {"further guess", "\n1\n0\n",
+       Welcome() + MainMenu() + GameStart(100) + TooSmall() + NextGuess()},
       {"win prompt", "\n1\n" + won + "\n\n", Welcome() + MainMenu() + GameStart(100) + Win(1)},
       {"game-over prompt", "\n2\n2\n1\n3\n0\nx",
        Welcome() + MainMenu() + SettingsMenu() + MaxGuessesPrompt() + MaxGuessesSet(1) +
            SettingsMenu() + GameStart(100) + TooSmall() + GameOver(1)},
       {"settings menu", "\n2\n", Welcome() + MainMenu() + SettingsMenu()},
-      {"max-number prompt", "\n2\n1\n\n", Welcome() + MainMenu() + SettingsMenu() +
-                                              MaxNumberPrompt()},
-      {"max-guesses prompt", "\n2\n2", Welcome() + MainMenu() + SettingsMenu() +
-                                           MaxGuessesPrompt()},
+      {"max-number prompt", "\n2\n1\n\n",
+       Welcome() + MainMenu() + SettingsMenu() + MaxNumberPrompt()},
+      {"max-guesses prompt", "\n2\n2",
+       Welcome() + MainMenu() + SettingsMenu() + MaxGuessesPrompt()},
       // A token cut short by end of input is still used.
-      {"token ended by end of input", "\n2\n1\n50", Welcome() + MainMenu() + SettingsMenu() +
-                                                        MaxNumberPrompt() + MaxNumberSet(50) +
-                                                        SettingsMenu()},
+      {"token ended by end of input", "\n2\n1\n50",
+       Welcome() + MainMenu() + SettingsMenu() + MaxNumberPrompt() + MaxNumberSet(50) +
+           SettingsMenu()},
       {"re-prompt on the way back", std::string("\n2\n1\n1\n\0", 8),
        Welcome() + MainMenu() + SettingsMenu() + MaxNumberPrompt() + MaxNumberSet(1) +
            SettingsMenu() + MaxNumberPrompt()},

@@ -6,13 +6,15 @@
 namespace hunchline::testing {
 namespace {
 
-std::string Guess(int value) { return std::to_string(value) + "\n"; }
+std::string Guess(int value) {
+  return std::to_string(value) + "\n";
+}
 
 TEST(Game, AnswersEachGuessUntilTheRightOne) {
   const int secret = SecretFor(100);
   const Played played = Play("\n1\n" + Guess(secret + 1000) + Guess(0) + Guess(secret) + "n\n");
-  EXPECT_EQ(played.transcript, Welcome() + MainMenu() + GameStart(100) + TooLarge() +
-                                   NextGuess() + TooSmall() + NextGuess() + Win(3));
+  EXPECT_EQ(played.transcript, Welcome() + MainMenu() + GameStart(100) + TooLarge() + NextGuess() +
+                                   TooSmall() + NextGuess() + Win(3));
   EXPECT_EQ(played.status, 0);
 }
 
@@ -30,15 +32,15 @@ TEST(Game, WinsOnTheLastAllowedGuess) {
   const int secret = SecretFor(100);
   const Played played = Play("\n2\n2\n2\n3\n0\n" + Guess(secret) + "n");
   EXPECT_EQ(played.transcript, Welcome() + MainMenu() + SettingsMenu() + MaxGuessesPrompt() +
-                                   MaxGuessesSet(2) + SettingsMenu() + GameStart(100) +
-                                   TooSmall() + NextGuess() + Win(2));
+                                   MaxGuessesSet(2) + SettingsMenu() + GameStart(100) + TooSmall() +
+                                   NextGuess() + Win(2));
 }
 
 TEST(Game, AOneGuessBudgetGoesStraightToGameOver) {
   const Played played = Play("\n2\n2\n1\n3\n999\nn\n");
   EXPECT_EQ(played.transcript, Welcome() + MainMenu() + SettingsMenu() + MaxGuessesPrompt() +
-                                   MaxGuessesSet(1) + SettingsMenu() + GameStart(100) +
-                                   TooLarge() + GameOver(1));
+                                   MaxGuessesSet(1) + SettingsMenu() + GameStart(100) + TooLarge() +
+                                   GameOver(1));
 }
 
 TEST(Game, PlayAgainKeys) {
@@ -48,10 +50,8 @@ TEST(Game, PlayAgainKeys) {
   // Other keys are passed over one by one; Y and y start a new game with the
   // same limits; "yes" leaves "es" as that game's first guess.
   EXPECT_EQ(Play(won + "x?N").transcript, wonScreens);
-  EXPECT_EQ(Play(won + "Y" + Guess(secret) + "n").transcript,
-            wonScreens + GameStart(100) + Win(1));
-  EXPECT_EQ(Play(won + "yes\n").transcript,
-            wonScreens + GameStart(100) + TooSmall() + NextGuess());
+  EXPECT_EQ(Play(won + "Y" + Guess(secret) + "n").transcript, wonScreens + GameStart(100) + Win(1));
+  EXPECT_EQ(Play(won + "yes\n").transcript, wonScreens + GameStart(100) + TooSmall() + NextGuess());
   EXPECT_EQ(Play(won + "no\n" + Guess(secret)).transcript, wonScreens);
 }
 

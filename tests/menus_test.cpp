@@ -17,8 +17,7 @@ struct MenuCase {
 TEST(Menus, ShowTheirScreensAndFollowTheirKeys) {
   const int s100 = SecretFor(100);
   const MenuCase cases[] = {
-      {"enter then 1 plays with the defaults", "\n1\n",
-       Welcome() + MainMenu() + GameStart(100)},
+      {"enter then 1 plays with the defaults", "\n1\n", Welcome() + MainMenu() + GameStart(100)},
       {"1 at the welcome screen leaves the line break as the menu key", "1\n",
        Welcome() + MainMenu()},
       {"12 at the welcome screen opens the settings with the 2", "12\n",
@@ -31,19 +30,16 @@ TEST(Menus, ShowTheirScreensAndFollowTheirKeys) {
            NextGuess()},
       {"50 and 5 set both limits, 3 plays", "\n2\n1\n50\n2\n5\n3\n",
        Welcome() + MainMenu() + SettingsMenu() + MaxNumberPrompt() + MaxNumberSet(50) +
-           SettingsMenu() + MaxGuessesPrompt() + MaxGuessesSet(5) + SettingsMenu() +
-           GameStart(50)},
+           SettingsMenu() + MaxGuessesPrompt() + MaxGuessesSet(5) + SettingsMenu() + GameStart(50)},
       {"several tokens on one line serve one read each", "\n2\n1 50 2 5 3\n",
        Welcome() + MainMenu() + SettingsMenu() + MaxNumberPrompt() + MaxNumberSet(50) +
-           SettingsMenu() + MaxGuessesPrompt() + MaxGuessesSet(5) + SettingsMenu() +
-           GameStart(50)},
+           SettingsMenu() + MaxGuessesPrompt() + MaxGuessesSet(5) + SettingsMenu() + GameStart(50)},
       {"a number read skips empty lines", "\n2\n1\n\n\n\n  42\n",
        Welcome() + MainMenu() + SettingsMenu() + MaxNumberPrompt() + MaxNumberSet(42) +
            SettingsMenu()},
       {"letters set 0, 1 asks again, 3 plays with 100", "\n2\n1\nabc\n1\n-7x\n3\n",
        Welcome() + MainMenu() + SettingsMenu() + MaxNumberPrompt() + MaxNumberSet(0) +
-           SettingsMenu() + MaxNumberPrompt() + MaxNumberSet(-7) + SettingsMenu() +
-           GameStart(-7)},
+           SettingsMenu() + MaxNumberPrompt() + MaxNumberSet(-7) + SettingsMenu() + GameStart(-7)},
       {"a zero max number becomes 100 at the game start", "\n2\n1\nabc\n3\n",
        Welcome() + MainMenu() + SettingsMenu() + MaxNumberPrompt() + MaxNumberSet(0) +
            SettingsMenu() + GameStart(100)},
@@ -65,8 +61,8 @@ TEST(Menus, ShowTheirScreensAndFollowTheirKeys) {
 TEST(Menus, MaxNumberOneMakesTheSecretAlwaysOne) {
   const Played played = Play("\n2\n1\n1\n3\n2\n1\nn\n");
   EXPECT_EQ(played.transcript, Welcome() + MainMenu() + SettingsMenu() + MaxNumberPrompt() +
-                                   MaxNumberSet(1) + SettingsMenu() + GameStart(1) +
-                                   TooLarge() + NextGuess() + Win(2));
+                                   MaxNumberSet(1) + SettingsMenu() + GameStart(1) + TooLarge() +
+                                   NextGuess() + Win(2));
 }
 
 }  // namespace

@@ -12,7 +12,9 @@ namespace hunchline::testing {
 namespace {
 
 const std::string kNul(1, '\0');
-std::string Guess(int value) { return std::to_string(value) + "\n"; }
+std::string Guess(int value) {
+  return std::to_string(value) + "\n";
+}
 std::string Repeat(const std::string& text, std::uint64_t times) {
   std::string out;
   for (std::uint64_t i = 0; i < times; ++i) out += text;
@@ -38,49 +40,47 @@ TEST(ReturnPath, AfterAWinPrintsNothingMore) {
 TEST(ReturnPath, AfterAGameOverRejudgesTheLastGuess) {
   const int s = SecretFor(100);
   const std::string winAfterTooLarge = Guess(1000) + Guess(s) + "y";  // owes twice
-  const std::string lost = Guess(1000) + Repeat(Guess(0), 9);          // owes once
+  const std::string lost = Guess(1000) + Repeat(Guess(0), 9);         // owes once
   // Too small last: every routine left after "too large" or at a win prompt
   // says "too small" again and finds the budget spent.
-  ExpectEnding(Play("\n1\n" + winAfterTooLarge + lost + kNul),
-               GameOver(10), Repeat(TooSmall() + GameOver(10), 3));
+  ExpectEnding(Play("\n1\n" + winAfterTooLarge + lost + kNul), GameOver(10),
+               Repeat(TooSmall() + GameOver(10), 3));
   // Too large last: only those left at a win prompt say something.
   const std::string lostHigh = Repeat(Guess(0), 9) + Guess(1000);
-  ExpectEnding(Play("\n1\n" + Repeat(winAfterTooLarge, 2) + lostHigh + kNul),
-               GameOver(10), Repeat(TooLarge() + GameOver(10), 2));
+  ExpectEnding(Play("\n1\n" + Repeat(winAfterTooLarge, 2) + lostHigh + kNul), GameOver(10),
+               Repeat(TooLarge() + GameOver(10), 2));
 }
 
 TEST(ReturnPath, AsksAgainForSettingsStillOutOfRangeInnermostFirst) {
   const std::string start = "\n2\n";
   // Max guesses set below range, then max number: the max-number prompt
   // comes back first, each time until a value in range is typed.
-  const std::string guessesThenNumber =
-      MaxNumberPrompt() + MaxNumberSet(0) + SettingsMenu() + MaxNumberPrompt() +
-      MaxNumberSet(5) + SettingsMenu() + MaxGuessesPrompt() + MaxGuessesSet(0) +
-      SettingsMenu() + MaxGuessesPrompt() + MaxGuessesSet(3) + SettingsMenu();
+  const std::string guessesThenNumber = MaxNumberPrompt() + MaxNumberSet(0) + SettingsMenu() +
+                                        MaxNumberPrompt() + MaxNumberSet(5) + SettingsMenu() +
+                                        MaxGuessesPrompt() + MaxGuessesSet(0) + SettingsMenu() +
+                                        MaxGuessesPrompt() + MaxGuessesSet(3) + SettingsMenu();
   ExpectEnding(Play(start + "2\n-4\n1\n1\n" + kNul + "0 5 0 3 ignored"),
                MaxNumberSet(1) + SettingsMenu(), guessesThenNumber);
-  const std::string numberThenGuesses =
-      MaxGuessesPrompt() + MaxGuessesSet(2) + SettingsMenu() + MaxNumberPrompt() +
-      MaxNumberSet(9) + SettingsMenu();
-  ExpectEnding(Play(start + "1\n1\n2\n0\n" + kNul + "2 9"),
-               MaxGuessesSet(0) + SettingsMenu(), numberThenGuesses);
+  const std::string numberThenGuesses = MaxGuessesPrompt() + MaxGuessesSet(2) + SettingsMenu() +
+                                        MaxNumberPrompt() + MaxNumberSet(9) + SettingsMenu();
+  ExpectEnding(Play(start + "1\n1\n2\n0\n" + kNul + "2 9"), MaxGuessesSet(0) + SettingsMenu(),
+               numberThenGuesses);
   // A value set in range is not asked for again, even when an outer menu
   // is still waiting after the same setting.
-  ExpectEnding(Play(start + "1\n1\n1\n7\n2\n0\n" + kNul + "4"),
-               MaxGuessesSet(0) + SettingsMenu(),
+  ExpectEnding(Play(start + "1\n1\n1\n7\n2\n0\n" + kNul + "4"), MaxGuessesSet(0) + SettingsMenu(),
                MaxGuessesPrompt() + MaxGuessesSet(4) + SettingsMenu());
 }
 
 TEST(ReturnPath, GoesOnThroughTheSettingsBelowAGame) {
   // Max number 1 makes the secret 1; the game's routines come back first.
-  ExpectEnding(Play("\n2\n1\n1\n3\n5\n1\n" + kNul + "1 7"),
-               Win(2), MaxNumberPrompt() + MaxNumberSet(1) + SettingsMenu() +
-                           MaxNumberPrompt() + MaxNumberSet(7) + SettingsMenu());
+  ExpectEnding(Play("\n2\n1\n1\n3\n5\n1\n" + kNul + "1 7"), Win(2),
+               MaxNumberPrompt() + MaxNumberSet(1) + SettingsMenu() + MaxNumberPrompt() +
+                   MaxNumberSet(7) + SettingsMenu());
   // Both limits out of range through two games: the way back asks for the
   // one set last first, even after games were played with them.
-  ExpectEnding(Play("\n2\n2\n-1\n1\n1\n3\n0\n1\ny1\n" + kNul + "2 2"),
-               Win(1), MaxNumberPrompt() + MaxNumberSet(2) + SettingsMenu() +
-                           MaxGuessesPrompt() + MaxGuessesSet(2) + SettingsMenu());
+  ExpectEnding(Play("\n2\n2\n-1\n1\n1\n3\n0\n1\ny1\n" + kNul + "2 2"), Win(1),
+               MaxNumberPrompt() + MaxNumberSet(2) + SettingsMenu() + MaxGuessesPrompt() +
+                   MaxGuessesSet(2) + SettingsMenu());
 }
 
 // A run of `games` games with a budget of three, each won or lost at random,
@@ -121,9 +121,9 @@ TEST(ReturnPath, RejudgesOncePerWaitingRoutineAfterManyMixedGames) {
     for (const bool lastTooSmall : {true, false}) {
       const MixedRun run = MakeMixedRun(games, lastTooSmall, 7U);
       const Played played = Play(run.input);
-      const std::string tail =
-          lastTooSmall ? Repeat(TooSmall() + GameOver(3), run.winPrompts + run.tooLarge)
-                       : Repeat(TooLarge() + GameOver(3), run.winPrompts);
+      const std::string tail = lastTooSmall
+                                   ? Repeat(TooSmall() + GameOver(3), run.winPrompts + run.tooLarge)
+                                   : Repeat(TooLarge() + GameOver(3), run.winPrompts);
       ExpectEnding(played, GameOver(3), tail);
       EXPECT_EQ(Count(played.transcript, "I'm thinking"), static_cast<std::size_t>(games) + 1);
       if (games <= 300) {
@@ -140,8 +140,8 @@ TEST(ReturnPath, RejudgesOncePerWaitingRoutineAfterManyMixedGames) {
 // for byte, the way back included.
 TEST(ReturnPath, AgreesWithTheLiteralRenderingOnGeneratedScripts) {
   const std::vector<std::string> pieces = {
-      "\n", "\n", " ", "1", "1", "2", "2", "3", "3", "y", "y", "Y", "n", "x", kNul, kNul,
-      "0", "-1", "-4", "abc", "5", "50", "yes", "9999", "2147483648", "\t",
+      "\n", "\n", " ", "1", "1", "2", "2", "3", "3", "y", "y", "Y", "n", "x", kNul, kNul, "0", "-1",
+      "-4", "abc", "5", "50", "yes", "9999", "2147483648", "\t",
       // whole settings entries, so that small limits are common
       "1 1 ", "1 3 ", "2 0 ", "2 1 ", "3 1 "};
   std::mt19937 random(20261222U);

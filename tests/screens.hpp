@@ -8,7 +8,9 @@
 
 namespace hunchline::testing {
 
-inline std::string Cls() { return std::string(kCls); }
+inline std::string Cls() {
+  return std::string(kCls);
+}
 inline std::string Welcome() {
   return Cls() + "Welcome to Hunchline! (Quillmere Edition)\nPress ENTER to begin.\n";
 }
@@ -38,12 +40,18 @@ inline std::string GameStart(int maxNumber) {
   return Cls() + "I'm thinking of a number between 1 and " + std::to_string(maxNumber) +
          "\nEnter your guess: ";
 }
-inline std::string TooLarge() { return Cls() + "Too large! Try a smaller number.\n"; }
-inline std::string TooSmall() { return Cls() + "Too small! Try a larger number.\n"; }
-inline std::string NextGuess() { return std::string(kPause) + Cls() + "Enter your guess: "; }
+inline std::string TooLarge() {
+  return Cls() + "Too large! Try a smaller number.\n";
+}
+inline std::string TooSmall() {
+  return Cls() + "Too small! Try a larger number.\n";
+}
+inline std::string NextGuess() {
+  return std::string(kPause) + Cls() + "Enter your guess: ";
+}
 inline std::string Win(int usedGuesses) {
-  return Cls() + "Congratulations! You guessed the right number in " +
-         std::to_string(usedGuesses) + " guesses!\nPlay again? y/n ";
+  return Cls() + "Congratulations! You guessed the right number in " + std::to_string(usedGuesses) +
+         " guesses!\nPlay again? y/n ";
 }
 inline std::string GameOver(int maxGuesses) {
   return Cls() + "Game Over!\nYou were unable to guess the number in " +

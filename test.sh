@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite: every stage this machine can run.
+# A stage whose tools are missing is skipped with the reason, never failed.
+# With CI set, warnings are errors.
+set -uo pipefail
+cd "$(dirname "$0")"
+
+passed=0 failed=0 skipped=0
+failures=()
+jobs=$(nproc 2>/dev/null || echo 2)
+
+stage() {  # stage NAME COMMAND...: runs one stage and counts its outcome
+  local name=$1
+  shift
+  echo "=== ${name}"
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    failures+=("${name}")
+  fi
+}
+
+skip() {  # skip NAME REASON
+  echo "=== $1: skipped, $2"
+  skipped=$((skipped + 1))
+}
+
+have() { command -v "$1" >/dev/null 2>&1; }
+
+# GoogleTest is the one thing the native suite cannot do without; fetch it
+# from the system's packages when it is missing and we may install.
+ensure_gtest() {
+  [ -f /usr/include/gtest/gtest.h ] && return 0
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo -n"
+  if have apt-get; then
+    echo "GoogleTest is missing: installing libgtest-dev"
+    $sudo apt-get update -qq && $sudo apt-get install -y -qq libgtest-dev >/dev/null
+  fi
+  [ -f /usr/include/gtest/gtest.h ] || { echo "GoogleTest not found: install libgtest-dev"; return 1; }
+}
+
+native_preset=default
+[ -n "${CI:-}" ] && native_preset=ci
+
+native() {
+  ensure_gtest &&
+    cmake --preset "${native_preset}" >/dev/null &&
+    cmake --build --preset "${native_preset}" -j "${jobs}" &&
+    ctest --preset "${native_preset}" -j "${jobs}"
+}
+
+stage "native build and tests" native
+
+echo
+echo "stages: ${passed} passed, ${failed} failed, ${skipped} skipped"
+[ "${failed}" -eq 0 ] || { echo "failed: ${failures[*]}"; exit 1; }
