@@ -1,0 +1,145 @@
+# Installation and release packages.
+#
+# `cmake --install` lays the game out under the prefix as GNUInstallDirs
+# names it: bin/hunchline, share/man/man6/hunchline.6, and the README and
+# licence in share/doc/hunchline. CPack turns one build into one archive:
+#   native build                          -> hunchline-VERSION-linux-ARCH.tar.gz
+#   native build, HUNCHLINE_DEBIAN_LAYOUT -> hunchline_VERSION_ARCH.deb
+#   Windows build                         -> hunchline-VERSION-windows-ARCH.zip
+# release.sh configures those builds and collects what they make.
+
+include(GNUInstallDirs)
+
+option(HUNCHLINE_DEBIAN_LAYOUT
+  "Install as Debian lays out a game: executable in games/, manual page and changelog compressed, copyright in the doc directory; cpack then makes a .deb"
+  OFF)
+set(HUNCHLINE_MAINTAINER
+  "The Hunchline developers <maintainers@users.noreply.c-seed-f02b40d8.example>"
+  CACHE STRING "Maintainer named in the Debian package and its changelog")
+
+if(WIN32)
+  set(hunchline_default_bindir .)
+elseif(HUNCHLINE_DEBIAN_LAYOUT)
+  set(hunchline_default_bindir games)
+else()
+  set(hunchline_default_bindir "${CMAKE_INSTALL_BINDIR}")
+endif()
+set(HUNCHLINE_INSTALL_BINDIR "${hunchline_default_bindir}"
+  CACHE STRING "Where the executable is installed, relative to the prefix")
+
+# Directories made by the installation: 755, whatever the umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+install(TARGETS hunchline RUNTIME DESTINATION "${HUNCHLINE_INSTALL_BINDIR}")
+if(HUNCHLINE_DEBIAN_LAYOUT AND CMAKE_STRIP)
+  # A stripped install also drops the compiler's notes, as Debian's own
+  # packages are stripped.
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${HUNCHLINE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:hunchline>\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+endif()
+
+set(hunchline_staged "${CMAKE_CURRENT_BINARY_DIR}/packaging")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/LICENSE"
+  "${PROJECT_SOURCE_DIR}/packaging/changelog")
+
+if(WIN32)
+  # A Windows player gets one folder: the executable and the two texts,
+  # with the line ends Notepad expects.
+  foreach(pair "README.md;README.txt" "LICENSE;LICENSE.txt")
+    list(GET pair 0 from)
+    list(GET pair 1 to)
+    file(READ "${PROJECT_SOURCE_DIR}/${from}" text)
+    string(REPLACE "\r\n" "\n" text "${text}")
+    string(REPLACE "\n" "\r\n" text "${text}")
+    file(WRITE "${hunchline_staged}/${to}" "${text}")
+    install(FILES "${hunchline_staged}/${to}" DESTINATION .)
+  endforeach()
+elseif(HUNCHLINE_DEBIAN_LAYOUT)
+  # Debian's policy: compressed manual page and changelog (gzip -9n, no
+  # timestamp inside), and the licence as a machine-readable copyright file.
+  file(STRINGS "${PROJECT_SOURCE_DIR}/packaging/changelog" top LIMIT_COUNT 1)
+  if(NOT top MATCHES "^hunchline \\(${PROJECT_VERSION}\\) ")
+    message(FATAL_ERROR "packaging/changelog does not begin with version ${PROJECT_VERSION}")
+  endif()
+  find_program(HUNCHLINE_GZIP gzip REQUIRED)
+  set(compressed)
+  foreach(pair "packaging/hunchline.6;hunchline.6" "packaging/changelog;changelog")
+    list(GET pair 0 from)
+    list(GET pair 1 to)
+    add_custom_command(
+      OUTPUT "${hunchline_staged}/${to}.gz"
+      COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/${from}" "${hunchline_staged}/${to}"
+      COMMAND "${HUNCHLINE_GZIP}" -9nf "${hunchline_staged}/${to}"
+      DEPENDS "${PROJECT_SOURCE_DIR}/${from}"
+      VERBATIM)
+    list(APPEND compressed "${hunchline_staged}/${to}.gz")
+  endforeach()
+  add_custom_target(hunchline_compressed_docs ALL DEPENDS ${compressed})
+  install(FILES "${hunchline_staged}/hunchline.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+  install(FILES "${hunchline_staged}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+
+  file(READ "${PROJECT_SOURCE_DIR}/LICENSE" licence)
+  string(REGEX REPLACE "\n+$" "" licence "${licence}")
+  string(REGEX REPLACE "\n\n" "\n.\n" licence "${licence}")
+  string(REGEX REPLACE "\n" "\n " licence " ${licence}")
+  file(WRITE "${hunchline_staged}/copyright"
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+    "Upstream-Name: Hunchline\n"
+    "\n"
+    "Files: *\n"
+    "Copyright: 2026 The Hunchline developers\n"
+    "License: Expat\n"
+    "${licence}\n")
+  install(FILES "${hunchline_staged}/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+  # The lintian tags this package tolerates, each with its reason.
+  install(FILES packaging/lintian-overrides
+    DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides" RENAME hunchline)
+else()
+  install(FILES packaging/hunchline.6 DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+  install(FILES README.md LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+endif()
+
+# CPack: one archive per build, named after the system it runs on.
+set(CPACK_PACKAGE_NAME hunchline)
+set(CPACK_PACKAGE_VENDOR "The Hunchline developers")
+set(CPACK_PACKAGE_CONTACT "${HUNCHLINE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "number-guessing game for the text console")
+set(CPACK_PACKAGE_DESCRIPTION
+  "The game thinks of a whole number from 1 to a maximum (100 unless you
+change it) and you have a budget of guesses (10 unless you change it) to
+find it. Each wrong guess is answered too large or too small; a right guess
+tells you how many guesses it took, and a spent budget ends the game. A
+settings menu changes both limits before the first game.")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_SOURCE_GENERATOR "")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY hunchline)
+
+if(WIN32)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_SYSTEM_NAME windows-x64)
+  else()
+    set(CPACK_SYSTEM_NAME windows-x86)
+  endif()
+  set(CPACK_GENERATOR ZIP)
+elseif(HUNCHLINE_DEBIAN_LAYOUT)
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION games)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+else()
+  string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" CPACK_SYSTEM_NAME)
+  set(CPACK_GENERATOR TGZ)
+endif()
+
+include(CPack)
