@@ -53,6 +53,27 @@ native() {
 
 stage "native build and tests" native
 
+missing() {  # missing TOOL...: those of the tools that are not installed
+  local tool absent=()
+  for tool; do have "${tool}" || absent+=("${tool}"); done
+  echo "${absent[*]}"
+}
+
+# Packaging: cmake --install into a scratch DESTDIR, then ./release.sh and
+# every archive it makes.
+installed() {
+  cmake --preset release >/dev/null && cmake --build --preset release -j "${jobs}" >/dev/null &&
+    tests/packaging/install_test.sh build/release
+}
+absent=$(missing man mandoc groff)
+if [ -z "${absent}" ]; then stage "install" installed; else skip "install" "missing ${absent}"; fi
+absent=$(missing dpkg-deb dpkg-shlibdeps lintian man unzip file)
+if [ -z "${absent}" ]; then
+  stage "release archives" tests/packaging/archives_test.sh
+else
+  skip "release archives" "missing ${absent}"
+fi
+
 echo
 echo "stages: ${passed} passed, ${failed} failed, ${skipped} skipped"
 [ "${failed}" -eq 0 ] || { echo "failed: ${failures[*]}"; exit 1; }

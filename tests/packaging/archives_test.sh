@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# ./release.sh into a scratch folder, then each archive it made: the
+# tarball's and the .deb's contents, the .deb's control fields and a clean
+# lintian run, the game played from the unpacked tarball and from the .deb
+# installed with dpkg into a throwaway root, and each Windows zip's contents.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "${here}/common.sh"
+cd "${here}/../.."
+scratch=$(mktemp -d)
+trap 'rm -rf "${scratch}"' EXIT
+have() { command -v "$1" >/dev/null 2>&1; }
+
+version=$(sed -n 's/^project(hunchline VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+arch=$(dpkg --print-architecture)
+dist=${scratch}/dist
+./release.sh "${dist}" >"${scratch}/release.log" 2>&1 || {
+  cat "${scratch}/release.log"
+  fail "release.sh failed"
+  finish
+  exit
+}
+sed 's/^/  /' "${scratch}/release.log"
+(cd "${dist}" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the archives"
+
+# The tarball: one folder, the installed tree inside it.
+tarball=${dist}/hunchline-${version}-linux-$(uname -m).tar.gz
+top=$(basename "${tarball}" .tar.gz)
+same_lines "tarball entries" \
+  "$(printf '%s\n' bin/hunchline share/doc/hunchline/LICENSE share/doc/hunchline/README.md \
+    share/man/man6/hunchline.6 | sed "s|^|${top}/|")" \
+  "$(tar -tzf "${tarball}" | grep -v '/$' | sort)"
+mkdir -p "${scratch}/tarball" && tar -xzf "${tarball}" -C "${scratch}/tarball"
+plays_a_game "${scratch}/tarball/${top}/bin/hunchline"
+
+# The Debian package.
+deb=${dist}/hunchline_${version}_${arch}.deb
+while read -r field want; do
+  got=$(dpkg-deb -f "${deb}" "${field}" | head -n 1)
+  [[ "${got}" =~ ^${want}$ ]] || fail ".deb field ${field} is '${got}', not /${want}/"
+done <<EOF_FIELDS
+Package hunchline
+Version ${version}
+Architecture ${arch}
+Section games
+Priority optional
+Depends libc6 \(>= [0-9.]+\), libstdc\+\+6 \(>= [0-9.]+\)
+Description number-guessing game for the text console
+Maintainer .+ <.+@.+>
+EOF_FIELDS
+same_lines ".deb files" "$(printf '%s\n' \
+  '-rwxr-xr-x root/root ./usr/games/hunchline' \
+  '-rw-r--r-- root/root ./usr/share/doc/hunchline/changelog.gz' \
+  '-rw-r--r-- root/root ./usr/share/doc/hunchline/copyright' \
+  '-rw-r--r-- root/root ./usr/share/lintian/overrides/hunchline' \
+  '-rw-r--r-- root/root ./usr/share/man/man6/hunchline.6.gz')" \
+  "$(dpkg-deb -c "${deb}" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | sort -k3)"
+bad_dirs=$(dpkg-deb -c "${deb}" | awk '$1 ~ /^d/ && ($1 != "drwxr-xr-x" || $2 != "root/root")')
+[ -z "${bad_dirs}" ] || fail ".deb directories not 755 root/root: ${bad_dirs}"
+# Clean at every level; a tolerated tag is overridden, with its reason, in
+# packaging/lintian-overrides, which the package ships.
+lint=$(lintian --fail-on error,warning,info,pedantic --display-info --pedantic "${deb}" 2>/dev/null)
+[ $? -eq 0 ] && [ -z "${lint}" ] || fail "lintian: ${lint}"
+
+# Installed with dpkg into a root of its own: this machine's package
+# database is not touched. The libraries it depends on are this machine's.
+root=${scratch}/root
+mkdir -p "${root}/var/lib/dpkg/info" "${root}/var/lib/dpkg/updates"
+touch "${root}/var/lib/dpkg/status"
+dpkg_root() { dpkg --root="${root}" --log=/dev/null --force-not-root --force-depends "$@"; }
+if dpkg_root -i "${deb}" >"${scratch}/dpkg.log" 2>&1; then
+  plays_a_game "${root}/usr/games/hunchline"
+  a_clean_manual_page "${root}/usr/share/man/man6/hunchline.6.gz"
+  dpkg_root --remove hunchline >>"${scratch}/dpkg.log" 2>&1 || fail "dpkg --remove failed"
+  left=$(find "${root}" -path "${root}/var" -prune -o -mindepth 1 -print)
+  [ -z "${left}" ] || fail "left behind after dpkg --remove: ${left}"
+else
+  cat "${scratch}/dpkg.log"
+  fail "dpkg -i into a throwaway root failed"
+fi
+
+# The Windows zips, where release.sh could make them: one folder with the
+# console executable, which needs no DLL beyond Windows' own, and the README
+# and licence as text with CR LF line ends.
+presets=$(cmake --list-presets 2>/dev/null)
+while read -r preset triplet exe format; do
+  zip=${dist}/hunchline-${version}-${preset}.zip
+  if ! grep -q "\"${preset}\"" <<<"${presets}" ||
+    { ! have "${triplet}-g++-win32" && ! have "${triplet}-g++"; }; then
+    echo "${preset} zip: not made here (no preset or no ${triplet}-g++), not checked"
+    [ ! -e "${zip}" ] || fail "${zip} exists though it should have been skipped"
+    continue
+  fi
+  top=$(basename "${zip}" .zip)
+  same_lines "${preset} zip entries" \
+    "$(printf '%s\n' LICENSE.txt README.txt "${exe}" | sed "s|^|${top}/|" | sort)" \
+    "$(unzip -Z1 "${zip}" | grep -v '/$' | sort)"
+  unzip -q "${zip}" -d "${scratch}/${preset}"
+  file "${scratch}/${preset}/${top}/${exe}" | grep -q "${format//_/ } (console)" ||
+    fail "${exe} is not a ${format//_/ } console executable: $(file -b "${scratch}/${preset}/${top}/${exe}")"
+  # Linked statically: a player needs no DLL beyond Windows' own.
+  dlls=$("${triplet}-objdump" -p "${scratch}/${preset}/${top}/${exe}" |
+    sed -n 's/^[[:space:]]*DLL Name: //p' | sort -f | tr '\n' ' ')
+  [ "${dlls}" = "KERNEL32.dll msvcrt.dll " ] || fail "${exe} imports DLLs beyond Windows' own: ${dlls}"
+  for text in README LICENSE; do
+    cmp -s <(sed 's/$/\r/' "${text/README/README.md}") "${scratch}/${preset}/${top}/${text}.txt" ||
+      fail "${preset}: ${text}.txt is not ${text/README/README.md} with CR LF line ends"
+  done
+done <<'EOF_ZIPS'
+windows-x64 x86_64-w64-mingw32 hunchline64.exe PE32+_executable
+windows-x86 i686-w64-mingw32 hunchline32.exe PE32_executable
+EOF_ZIPS
+
+finish

@@ -1,0 +1,46 @@
+# Helpers for the packaging checks; sourced, not run.
+
+failures=0
+fail() {  # fail MESSAGE...: reports one failed check and carries on
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+finish() {  # the checks' verdict as the exit status
+  [ "${failures}" -eq 0 ] && echo "all checks passed" || echo "${failures} checks failed"
+  [ "${failures}" -eq 0 ]
+}
+
+# same_lines WHAT EXPECTED ACTUAL: compares two lists, showing the difference.
+same_lines() {
+  if [ "$2" != "$3" ]; then
+    fail "$1 differ from what is expected:"
+    diff <(echo "$2") <(echo "$3") | sed 's/^/    /'
+  fi
+}
+
+# files_under ROOT: every file below ROOT with its mode, one per line, sorted.
+files_under() {
+  (cd "$1" && find . -type f -printf '%m %P\n' | sort -k2)
+}
+
+# plays_a_game EXECUTABLE: a max number of 1 makes the secret always 1, so
+# this script wins with its first guess, then declines another game. Both
+# settings pause a real second on their confirmation.
+plays_a_game() {
+  local output
+  output=$(printf '\n2\n1\n1\n2\n1\n3\n1\nn\n' | timeout 30 "$1"; echo "exit status $?")
+  local want=$'Congratulations! You guessed the right number in 1 guesses!\nPlay again? y/n exit status 0'
+  [ "${output: -${#want}}" = "${want}" ] ||
+    fail "$1 did not play the scripted game to a win; its output ended: $(tail -c 200 <<<"${output}")"
+}
+
+# a_clean_manual_page FILE: the page (plain or gzipped) renders through man
+# without a warning and starts as a section 6 page should.
+a_clean_manual_page() {
+  local warnings page
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$1" 2>&1 >/dev/null)
+  [ -z "${warnings}" ] || fail "man -l $1 warns: ${warnings}"
+  page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$1" 2>/dev/null)
+  grep -q '^HUNCHLINE(6) ' <<<"${page}" && grep -q 'hunchline - guess the number' <<<"${page}" ||
+    fail "man -l $1 does not render the hunchline(6) page"
+}

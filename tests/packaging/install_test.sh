@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# `cmake --install` of a configured build: into a temporary DESTDIR, with the
+# configured prefix and with another given at install time; the files land
+# where GNUInstallDirs puts them and nowhere else, the installed game plays, and its manual
+# page passes the linters and renders.
+# Usage: install_test.sh BUILD_DIR (a native build, already built)
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "${here}/common.sh"
+build=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "${scratch}"' EXIT
+
+configured=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "${build}/CMakeCache.txt")
+expected_files='755 bin/hunchline
+644 share/doc/hunchline/LICENSE
+644 share/doc/hunchline/README.md
+644 share/man/man6/hunchline.6'
+
+# Each case: the --prefix given to cmake --install (none: the configured
+# one), and where the tree must then appear below DESTDIR.
+while read -r given lands; do
+  destdir=${scratch}/destdir-${given//\//_}
+  echo "install with prefix ${given}: ${lands}"
+  args=()
+  [ "${given}" = configured ] || args=(--prefix "${given}")
+  DESTDIR=${destdir} cmake --install "${build}" "${args[@]}" >/dev/null ||
+    { fail "cmake --install ${args[*]} failed"; continue; }
+  same_lines "files installed below DESTDIR" \
+    "$(sed "s|^\([0-7]*\) |\1 ${lands#/}/|" <<<"${expected_files}")" "$(files_under "${destdir}")"
+  plays_a_game "${destdir}${lands}/bin/hunchline"
+  a_clean_manual_page "${destdir}${lands}/share/man/man6/hunchline.6"
+done <<EOF_CASES
+configured ${configured}
+/opt/hunchline /opt/hunchline
+EOF_CASES
+
+source_page=${here}/../../packaging/hunchline.6
+lint=$(mandoc -T lint -W all "${source_page}" 2>&1) || fail "mandoc -T lint: ${lint}"
+lint=$(groff -man -w all -z "${source_page}" 2>&1)
+[ -z "${lint}" ] || fail "groff -w all: ${lint}"
+
+finish
