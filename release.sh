@@ -64,7 +64,8 @@ for pair in windows-x64:x86_64-w64-mingw32 windows-x86:i686-w64-mingw32; do
   if ! grep -q "\"${preset}\"" <<<"${presets}"; then
     skip "${preset}" "CMakePresets.json has no preset ${preset}"
   elif ! have "${triplet}-g++-win32" && ! have "${triplet}-g++"; then
-    skip "${preset}" "${triplet}-g++ is not installed (Debian package g++-mingw-w64-${triplet%%-*})"
+    cpu=${triplet%%-*}
+    skip "${preset}" "${triplet}-g++ is not installed (Debian package g++-mingw-w64-${cpu//_/-})"
   else
     package "${preset}" --preset "${preset}"
   fi

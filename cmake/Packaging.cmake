@@ -117,10 +117,8 @@ find it. Each wrong guess is answered too large or too small; a right guess
 tells you how many guesses it took, and a spent budget ends the game. A
 settings menu changes both limits before the first game.")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
-set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_GENERATOR "")
-set(CPACK_PACKAGE_INSTALL_DIRECTORY hunchline)
 
 if(WIN32)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
