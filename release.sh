@@ -41,8 +41,9 @@ skip() {  # skip NAME REASON
   skipped+=("$1")
 }
 
-# Native builds get the compiler and linker flags Debian builds its own
-# packages with, hardening included, where dpkg-buildflags is there.
+# The native builds get the compiler and linker flags Debian builds its own
+# packages with, hardening included, where dpkg-buildflags is there; the
+# Windows builds keep their toolchain's own.
 if have dpkg-buildflags; then
   export DEB_BUILD_MAINT_OPTIONS=hardening=+all
   CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"

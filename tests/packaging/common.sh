@@ -1,5 +1,7 @@
 # Helpers for the packaging checks; sourced, not run.
 
+export LC_ALL=C  # one sort order for the lists compared below
+
 failures=0
 fail() {  # fail MESSAGE...: reports one failed check and carries on
   echo "FAIL: $*"

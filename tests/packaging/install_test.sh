@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# `cmake --install` of a configured build: into a temporary DESTDIR, with the
-# configured prefix and with another given at install time; the files land
-# where GNUInstallDirs puts them and nowhere else, the installed game plays, and its manual
-# page passes the linters and renders.
+# `cmake --install` of a configured build into a temporary DESTDIR, with the
+# configured prefix and with another one given at install time: the files
+# land where GNUInstallDirs puts them and nowhere else, the installed game
+# plays, and its manual page passes the linters and renders.
 # Usage: install_test.sh BUILD_DIR (a native build, already built)
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
