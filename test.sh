@@ -53,6 +53,38 @@ native() {
 
 stage "native build and tests" native
 
+# The Windows executables, cross-built with mingw-w64, their import tables
+# checked and the end-to-end cases played under wine (tests/windows).
+windows_missing() {  # lists the Debian packages the Windows stage lacks
+  have x86_64-w64-mingw32-g++ || echo g++-mingw-w64-x86-64
+  have i686-w64-mingw32-g++ || echo g++-mingw-w64-i686
+  have x86_64-w64-mingw32-objdump || echo binutils-mingw-w64
+  have wine || echo wine
+  have wine64 || [ -x /usr/lib/wine/wine64 ] || echo wine64
+  [ -x /usr/lib/wine/wine ] || echo wine32:i386
+}
+
+windows() {
+  local werror=OFF preset
+  [ -n "${CI:-}" ] && werror=ON
+  ensure_gtest || return 1
+  for preset in windows-x64 windows-x86; do
+    cmake --preset "${preset}" -DHUNCHLINE_WERROR="${werror}" >/dev/null &&
+      cmake --build --preset "${preset}" -j "${jobs}" || return 1
+  done
+  cmake -S tests/windows -B build/windows-tests -DHUNCHLINE_WERROR="${werror}" >/dev/null &&
+    cmake --build build/windows-tests -j "${jobs}" &&
+    ctest --test-dir build/windows-tests -j "${jobs}" --output-on-failure
+}
+
+windows_lacks=$(windows_missing | xargs)
+if [ -z "${windows_lacks}" ]; then
+  stage "windows builds and tests under wine" windows
+else
+  skip "windows builds and tests under wine" \
+    "missing ${windows_lacks}, so the Windows checks did not run (.ci/run installs them)"
+fi
+
 missing() {  # missing TOOL...: those of the tools that are not installed
   local tool absent=()
   for tool; do have "${tool}" || absent+=("${tool}"); done

@@ -1,6 +1,12 @@
 // End-to-end: scripted, empty and garbage input piped into the real
 // executable. Scripts use a max number of 1, whose secret is always 1, so
 // nothing depends on the clock.
+//
+// The same cases run against the Windows executables under wine: the build
+// names the program that starts the binary (HUNCHLINE_LAUNCHER) and asks
+// for the Windows comparison (HUNCHLINE_WINDOWS_OUTPUT), which expects the
+// text-mode output of the Windows runtime and adds the cases that only
+// Windows' text-mode input gives a meaning to.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,34 +19,70 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
+
+#ifndef HUNCHLINE_LAUNCHER
+#define HUNCHLINE_LAUNCHER ""
+#endif
+#ifndef HUNCHLINE_WINDOWS_OUTPUT
+#define HUNCHLINE_WINDOWS_OUTPUT 0
+#endif
 
 namespace {
 
-const std::string kClear = "\033[H\033[2J\033[3J";
+constexpr bool kWindows = HUNCHLINE_WINDOWS_OUTPUT != 0;
+
+// What the native build writes to clear the screen. The Windows build runs
+// "cls" instead, for which wine's cmd writes nothing when standard output
+// is a file or a pipe (it clears a real console only): there the clears
+// leave no trace in the output.
+const std::string kClear = kWindows ? "" : "\033[H\033[2J\033[3J";
 
 struct Outcome {
   std::string output;
   int status;  // the exit status, or -1 if the run did not end by itself
+  std::string errors;  // what the run wrote to standard error, for failures
 };
 
+std::string Contents(const char* path) {
+  std::stringstream text;
+  text << std::ifstream(path, std::ios::binary).rdbuf();
+  return text.str();
+}
+
+// How long a run may take. Under wine every clear starts a command
+// interpreter, which takes a good part of a second, and more when many runs
+// share one wine server.
+constexpr std::chrono::seconds kDeadline(kWindows ? 120 : 30);
+
 // Runs the game with `input` as its standard input and a deadline.
-Outcome RunGame(const std::string& input,
-                std::chrono::seconds deadline = std::chrono::seconds(30)) {
+Outcome RunGame(const std::string& input, std::chrono::seconds deadline = kDeadline) {
   char inPath[] = "/tmp/hunchline-in-XXXXXX";
   char outPath[] = "/tmp/hunchline-out-XXXXXX";
+  char errPath[] = "/tmp/hunchline-err-XXXXXX";
   const int in = mkstemp(inPath);
   const int out = mkstemp(outPath);
-  if (in < 0 || out < 0) return {"", -2};
+  const int err = mkstemp(errPath);
+  if (in < 0 || out < 0 || err < 0) return {"", -2, "no temporary files"};
   { std::ofstream(inPath, std::ios::binary) << input; }
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(in, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
-    execl(HUNCHLINE_BINARY, HUNCHLINE_BINARY, static_cast<char*>(nullptr));
+    // Into a file too, not the test's own stream: a launcher may leave
+    // helpers running (wine's server) that would hold that stream open.
+    dup2(err, STDERR_FILENO);
+    const char* launcher = HUNCHLINE_LAUNCHER;
+    if (*launcher != '\0') {
+      execl(launcher, launcher, HUNCHLINE_BINARY, static_cast<char*>(nullptr));
+    } else {
+      execl(HUNCHLINE_BINARY, HUNCHLINE_BINARY, static_cast<char*>(nullptr));
+    }
     _exit(127);
   }
   close(in);
   close(out);
+  close(err);
   int raw = 0;
   const auto end = std::chrono::steady_clock::now() + deadline;
   while (waitpid(pid, &raw, WNOHANG) == 0) {
@@ -52,12 +94,12 @@ Outcome RunGame(const std::string& input,
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  std::stringstream output;
-  output << std::ifstream(outPath, std::ios::binary).rdbuf();
+  Outcome outcome{Contents(outPath), raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
+                  Contents(errPath)};
   std::remove(inPath);
   std::remove(outPath);
-  const int status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return {output.str(), status};
+  std::remove(errPath);
+  return outcome;
 }
 
 std::string Screen(const std::string& text) {
@@ -102,40 +144,77 @@ const std::string kOneAndOneScreens = kWelcome + kMainMenu + kSettings + kAskNum
                                       NumberSet("1") + kSettings + kAskGuesses + GuessesSet("1") +
                                       kSettings;
 
+// A script played to the end, with a win, a loss each way and a "no".
+const std::string kWinLoseAndNo = kOneAndOne + "1\ny\n7\ny\n0\nn\n";
+const std::string kWinLoseAndNoScreens = kOneAndOneScreens + kStartOne + Win(1) + kStartOne +
+                                         kTooLarge + Over(1) + kStartOne + kTooSmall + Over(1);
+
+// The input as typed at a Windows console: every line break is CR LF.
+std::string CrLf(const std::string& input) {
+  std::string typed;
+  for (const char byte : input) typed += byte == '\n' ? std::string("\r\n") : std::string(1, byte);
+  return typed;
+}
+
+// The output as the native build writes it. On Windows, where the runtime
+// writes every line break as CR LF, that is folded back to LF; a bare LF
+// would mean output outside text mode, so it is kept, marked, to fail.
+std::string AsNative(const std::string& output) {
+  if (!kWindows) return output;
+  std::string folded;
+  for (std::size_t i = 0; i < output.size(); ++i) {
+    if (output[i] == '\r' && i + 1 < output.size() && output[i + 1] == '\n') continue;
+    if (output[i] == '\n' && (i == 0 || output[i - 1] != '\r')) folded += "<bare LF>";
+    folded += output[i];
+  }
+  return folded;
+}
+
 struct Case {
   const char* name;
   std::string input;
   std::string output;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases = {
+      {"EmptyInput", "", kWelcome + kMainMenu},
+      {"ExitKey", "\n3\n", kWelcome + kMainMenu},
+      {"WinLoseAndNo", kWinLoseAndNo, kWinLoseAndNoScreens},
+      {"YesLeavesEsAsTheNextGuess", kOneAndOne + "1\nyes\n",
+       kOneAndOneScreens + kStartOne + Win(1) + kStartOne + kTooSmall + Over(1)},
+      {"OverlongTokenClamps", "\n2\n1\n" + std::string(40, '9') + "\n",
+       kWelcome + kMainMenu + kSettings + kAskNumber + NumberSet("2147483647") + kSettings},
+      {"NulAfterAGameOverRejudges", kOneAndOne + "1\ny7\ny0\n" + std::string(1, '\0'),
+       kOneAndOneScreens + kStartOne + Win(1) + kStartOne + kTooLarge + Over(1) + kStartOne +
+           kTooSmall + Over(1) + kTooSmall + Over(1) + kTooSmall + Over(1) + kAskNumber},
+      {"NulReasksASettingOutOfRange", "\n2\n1\n1\n3\n1\n" + std::string(1, '\0') + "abc 5\n",
+       kWelcome + kMainMenu + kSettings + kAskNumber + NumberSet("1") + kSettings +
+           Screen("I'm thinking of a number between 1 and 1\nEnter your guess: ") + Win(1) +
+           kAskNumber + NumberSet("0") + kSettings + kAskNumber + NumberSet("5") + kSettings},
+  };
+  if (kWindows) {
+    // Text-mode input: a typed CR LF arrives as LF, and Ctrl-Z ends input
+    // (read natively, the CR would be the welcome key and the LF would
+    // leave at the main menu; the Ctrl-Z would be part of the token).
+    cases.push_back({"CrLfLineBreaks", CrLf(kWinLoseAndNo), kWinLoseAndNoScreens});
+    cases.push_back({"CtrlZEndsInput", "\n2\n1\n5\x1a\n3\n1\n",
+                     kWelcome + kMainMenu + kSettings + kAskNumber + NumberSet("5") + kSettings});
+  }
+  return cases;
+}
 
 class Binary : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Binary, PlaysTheScript) {
   const Outcome outcome = RunGame(GetParam().input);
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.output, GetParam().output);
+  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  EXPECT_EQ(AsNative(outcome.output), GetParam().output);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Scripts, Binary,
-    ::testing::Values(
-        Case{"EmptyInput", "", kWelcome + kMainMenu},
-        Case{"ExitKey", "\n3\n", kWelcome + kMainMenu},
-        Case{"WinLoseAndNo", kOneAndOne + "1\ny\n7\ny\n0\nn\n",
-             kOneAndOneScreens + kStartOne + Win(1) + kStartOne + kTooLarge + Over(1) + kStartOne +
-                 kTooSmall + Over(1)},
-        Case{"YesLeavesEsAsTheNextGuess", kOneAndOne + "1\nyes\n",
-             kOneAndOneScreens + kStartOne + Win(1) + kStartOne + kTooSmall + Over(1)},
-        Case{"OverlongTokenClamps", "\n2\n1\n" + std::string(40, '9') + "\n",
-             kWelcome + kMainMenu + kSettings + kAskNumber + NumberSet("2147483647") + kSettings},
-        Case{"NulAfterAGameOverRejudges", kOneAndOne + "1\ny7\ny0\n" + std::string(1, '\0'),
-             kOneAndOneScreens + kStartOne + Win(1) + kStartOne + kTooLarge + Over(1) + kStartOne +
-                 kTooSmall + Over(1) + kTooSmall + Over(1) + kTooSmall + Over(1) + kAskNumber},
-        Case{"NulReasksASettingOutOfRange", "\n2\n1\n1\n3\n1\n" + std::string(1, '\0') + "abc 5\n",
-             kWelcome + kMainMenu + kSettings + kAskNumber + NumberSet("1") + kSettings +
-                 Screen("I'm thinking of a number between 1 and 1\nEnter your guess: ") + Win(1) +
-                 kAskNumber + NumberSet("0") + kSettings + kAskNumber + NumberSet("5") +
-                 kSettings}),
+    Scripts, Binary, ::testing::ValuesIn(Cases()),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(BinaryGarbage, EndsWithStatusZeroOnAnyBytes) {
@@ -144,7 +223,7 @@ TEST(BinaryGarbage, EndsWithStatusZeroOnAnyBytes) {
     std::string input = "\n2\n2\n1\n3\n";  // a budget of one: no pause after a guess
     for (int i = 0; i < 16384; ++i) input += static_cast<char>(random() % 256);
     const Outcome outcome = RunGame(input);
-    EXPECT_EQ(outcome.status, 0) << "run " << run;
+    EXPECT_EQ(outcome.status, 0) << "run " << run << ": " << outcome.errors;
   }
 }
 

@@ -1,0 +1,26 @@
+# The wine prefix of a test run, at PREFIX:
+#   -DACTION=make     makes it afresh with WINE64's wineboot: a 64-bit prefix,
+#                     which runs 32-bit programs too;
+#   -DACTION=shutdown stops its wine server (WINESERVER), if one still runs,
+#                     so that the run leaves no wine processes behind.
+if(ACTION STREQUAL "make")
+  file(REMOVE_RECURSE "${PREFIX}")
+  # Into a file: the helpers wineboot leaves running (wine's server and
+  # services) would otherwise hold CTest's output pipe, and with it this
+  # test, open until they leave.
+  execute_process(COMMAND "${WINE64}" wineboot --init RESULT_VARIABLE result
+                  OUTPUT_FILE "${PREFIX}.log" ERROR_FILE "${PREFIX}.log")
+  if(NOT result EQUAL 0)
+    file(READ "${PREFIX}.log" log)
+    message(FATAL_ERROR "wineboot failed (${result}): no wine prefix at ${PREFIX}\n${log}")
+  endif()
+  # wineboot returns before the set-up it started has finished; wait for
+  # that, so that the tests do not share the machine with it.
+  execute_process(COMMAND "${WINESERVER}" -w)
+elseif(ACTION STREQUAL "shutdown")
+  # Fails when the server has already left by itself, which is as good.
+  execute_process(COMMAND "${WINESERVER}" -k RESULT_VARIABLE ignored
+                  OUTPUT_QUIET ERROR_QUIET)
+else()
+  message(FATAL_ERROR "ACTION must be make or shutdown, not '${ACTION}'")
+endif()
