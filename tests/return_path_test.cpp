@@ -135,6 +135,25 @@ TEST(ReturnPath, RejudgesOncePerWaitingRoutineAfterManyMixedGames) {
   }
 }
 
+TEST(ReturnPath, SettingsAndGamesAtModerateDepthAgreeWithTheLiteralRendering) {
+  // Hundreds of settings below hundreds of games, then a NUL, then answers
+  // for the prompts the way back asks again. Both limits stay out of range
+  // to the end, the budget set last, so its prompt comes back first.
+  std::string input = "\n2\n";
+  for (int i = 0; i < 300; ++i) input += i % 3 == 0 ? "1 1 " : "2 0 ";
+  input += "2 -1 3 ";
+  for (int game = 0; game < 300; ++game) input += game % 2 == 0 ? "0 1 y" : "1 y";
+  input += "5 1 " + kNul + "0 3 1 7";
+  const Played engine = Play(input);
+  ScriptedConsole literal(input);
+  reference::Run(literal);
+  EXPECT_EQ(engine.transcript, literal.transcript);
+  ExpectEnding(engine, Win(2),
+               MaxGuessesPrompt() + MaxGuessesSet(0) + SettingsMenu() + MaxGuessesPrompt() +
+                   MaxGuessesSet(3) + SettingsMenu() + MaxNumberPrompt() + MaxNumberSet(1) +
+                   SettingsMenu() + MaxNumberPrompt() + MaxNumberSet(7) + SettingsMenu());
+}
+
 // Random scripts over the keys and tokens that matter, played by the engine
 // and by the literal recursive rendering: the transcripts must agree byte
 // for byte, the way back included.
