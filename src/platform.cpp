@@ -17,8 +17,12 @@ namespace {
 #ifdef _WIN32
 // Standard input and output stay in the text mode the runtime gives them: a
 // typed CR LF arrives as LF, Ctrl-Z ends input, and LF goes out as CR LF.
+// Reads stay small: older Windows consoles fail a read into a buffer larger
+// than their 64 KiB shared heap, and a console hands over one line anyway.
+constexpr std::size_t kConsoleReadLimit = 4096;
 int ReadSome(char* buffer, std::size_t size) {
-  return _read(0, buffer, static_cast<unsigned>(size));
+  return _read(0, buffer,
+               static_cast<unsigned>(size < kConsoleReadLimit ? size : kConsoleReadLimit));
 }
 int WriteSome(const char* bytes, std::size_t size) {
   return _write(1, bytes, static_cast<unsigned>(size));

@@ -40,7 +40,7 @@ const std::string kClear = kWindows ? "" : "\033[H\033[2J\033[3J";
 
 struct Outcome {
   std::string output;
-  int status;  // the exit status, or -1 if the run did not end by itself
+  int status;          // the exit status, or -1 if the run did not end by itself
   std::string errors;  // what the run wrote to standard error, for failures
 };
 
@@ -175,7 +175,9 @@ struct Case {
   std::string input;
   std::string output;
 };
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::vector<Case> Cases() {
   std::vector<Case> cases = {
@@ -213,9 +215,10 @@ TEST_P(Binary, PlaysTheScript) {
   EXPECT_EQ(AsNative(outcome.output), GetParam().output);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scripts, Binary, ::testing::ValuesIn(Cases()),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Scripts, Binary, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(BinaryGarbage, EndsWithStatusZeroOnAnyBytes) {
   std::mt19937 random(42U);
