@@ -53,6 +53,36 @@ native() {
 
 stage "native build and tests" native
 
+# Whether clang can build with the sanitizers named (its runtimes come from
+# libclang-rt-14-dev, apart from clang itself).
+clang_can() {
+  have clang++ || return 1
+  local dir
+  dir=$(mktemp -d) || return 1
+  if [[ $1 == *fuzzer* ]]; then
+    echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }'
+  else
+    echo 'int main() { return 0; }'
+  fi >"${dir}/probe.cpp"
+  clang++ -fsanitize="$1" -o "${dir}/probe" "${dir}/probe.cpp" >/dev/null 2>&1
+  local ok=$?
+  rm -rf "${dir}"
+  return "${ok}"
+}
+
+sanitize() {  # the whole suite again, built by clang under ASan and UBSan
+  ensure_gtest &&
+    cmake --preset sanitize >/dev/null &&
+    cmake --build --preset sanitize -j "${jobs}" &&
+    ctest --preset sanitize -j "${jobs}"
+}
+
+if clang_can address,undefined; then
+  stage "sanitize" sanitize
+else
+  skip "sanitize" "clang++ with its sanitizer runtimes is missing (clang, libclang-rt-14-dev)"
+fi
+
 echo
 echo "stages: ${passed} passed, ${failed} failed, ${skipped} skipped"
 [ "${failed}" -eq 0 ] || { echo "failed: ${failures[*]}"; exit 1; }
