@@ -83,6 +83,23 @@ else
   skip "sanitize" "clang++ with its sanitizer runtimes is missing (clang, libclang-rt-14-dev)"
 fi
 
+fuzz() {  # the fuzz target's timed run from the seed corpus
+  local log=build/fuzz/fuzz.log
+  cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "${jobs}" || return 1
+  if ctest --preset fuzz >"${log}" 2>&1; then
+    grep -E 'DONE|number_of_executed_units|tests passed' "${log}"
+  else
+    tail -n 80 "${log}"
+    return 1
+  fi
+}
+
+if clang_can fuzzer,address,undefined; then
+  stage "fuzz" fuzz
+else
+  skip "fuzz" "clang++ with libFuzzer is missing (clang, libclang-rt-14-dev)"
+fi
+
 echo
 echo "stages: ${passed} passed, ${failed} failed, ${skipped} skipped"
 [ "${failed}" -eq 0 ] || { echo "failed: ${failures[*]}"; exit 1; }
