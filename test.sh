@@ -100,6 +100,17 @@ else
   skip "fuzz" "clang++ with libFuzzer is missing (clang, libclang-rt-14-dev)"
 fi
 
+terminal() {  # the built game played in a real terminal, through tmux
+  cmake --build --preset "${native_preset}" -j "${jobs}" --target hunchline >/dev/null &&
+    tests/terminal/terminal_test.sh "build/${native_preset}/hunchline"
+}
+
+if have tmux; then
+  stage "terminal" terminal
+else
+  skip "terminal" "tmux is not installed"
+fi
+
 echo
 echo "stages: ${passed} passed, ${failed} failed, ${skipped} skipped"
 [ "${failed}" -eq 0 ] || { echo "failed: ${failures[*]}"; exit 1; }
