@@ -111,6 +111,22 @@ else
   skip "terminal" "tmux is not installed"
 fi
 
+tidy() {  # clang-tidy over the game's sources (.clang-tidy), findings as errors
+  local compiler=() out status
+  have clang++ && compiler=(-DCMAKE_CXX_COMPILER=clang++)
+  cmake -S . -B build/tidy "${compiler[@]}" -DHUNCHLINE_TESTS=OFF >/dev/null || return 1
+  out=$(clang-tidy -p build/tidy --quiet -warnings-as-errors='*' src/*.cpp 2>&1)
+  status=$?
+  grep -v ' warnings generated\.$' <<<"${out}" | grep -v '^$'
+  return "${status}"
+}
+
+if have clang-tidy; then
+  stage "tidy" tidy
+else
+  skip "tidy" "clang-tidy is not installed"
+fi
+
 echo
 echo "stages: ${passed} passed, ${failed} failed, ${skipped} skipped"
 [ "${failed}" -eq 0 ] || { echo "failed: ${failures[*]}"; exit 1; }
