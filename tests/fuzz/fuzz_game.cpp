@@ -1,13 +1,17 @@
 // libFuzzer target: the input bytes are everything a player types, from the
-// welcome screen on. Each input is played twice, by the game's driver and by
-// the literal recursive rendering from the tests, on consoles that deliver
-// it a line per read as a terminal does, record clears and pauses instead of
-// doing them, and keep a fixed clock (so every game of a run draws the same
-// secret number). Besides what the sanitizers report, an input fails when
-//  - the run does not end with exit status 0, or does not end at all (the
+// welcome screen on. Each input is played by the game's driver on a console
+// that delivers it a line per read, as a terminal does, and again on one
+// that delivers it all at once, as a file does; and by the literal recursive
+// rendering from the tests, a line per read. The consoles record clears and
+// pauses instead of doing them and keep a fixed clock (so every game of a
+// run draws the same secret number). Besides what the sanitizers report, an
+// input fails when
+//  - a run does not end with exit status 0, or does not end at all (the
 //    fuzzer's -timeout);
 //  - anything reads on after input has ended, or more than three screens
 //    and one pause follow the end of input: a run must end promptly then;
+//  - the game shows, pauses or takes anything else when the input arrives
+//    all at once;
 //  - the two renderings differ in what they show, pause or read;
 //  - memory grows with the run (the fuzzer's -rss_limit_mb): the consoles
 //    keep a fingerprint of the output, never the output itself.
@@ -46,7 +50,7 @@ struct Fingerprint {
   std::uint64_t clears = 0;
   std::uint64_t pauses = 0;
   std::uint64_t reads = 0;
-  std::size_t consumed = 0;
+  std::size_t delivered = 0;  // input bytes handed to the console
   int screensAfterEnd = 0;
   int pausesAfterEnd = 0;
 
@@ -63,8 +67,9 @@ struct Fingerprint {
 void Print(const char* who, const Fingerprint& f) {
   std::fprintf(stderr,
                "%s: hash %016" PRIx64 ", %" PRIu64 " bytes, %" PRIu64 " clears, %" PRIu64
-               " pauses, %" PRIu64 " reads, %zu consumed, %d screens and %d pauses after the end\n",
-               who, f.hash, f.bytes, f.clears, f.pauses, f.reads, f.consumed, f.screensAfterEnd,
+               " pauses, %" PRIu64
+               " reads, %zu delivered, %d screens and %d pauses after the end\n",
+               who, f.hash, f.bytes, f.clears, f.pauses, f.reads, f.delivered, f.screensAfterEnd,
                f.pausesAfterEnd);
 }
 
@@ -74,9 +79,12 @@ void Check(bool holds, const char* what) {
   std::abort();
 }
 
+enum class Delivery : std::uint8_t { LinePerRead, AllAtOnce };
+
 class FuzzConsole final : public hunchline::Console {
  public:
-  explicit FuzzConsole(std::span<const std::uint8_t> input) : input_(input) {}
+  FuzzConsole(std::span<const std::uint8_t> input, Delivery delivery)
+      : input_(input), delivery_(delivery) {}
 
   const Fingerprint& Seen() const { return seen_; }
 
@@ -85,10 +93,10 @@ class FuzzConsole final : public hunchline::Console {
     Check(!ended_, "read again after input had ended");
     ++seen_.reads;
     std::size_t take = 0;
-    while (take < size && seen_.consumed < input_.size()) {
-      const auto byte = static_cast<char>(input_[seen_.consumed++]);
+    while (take < size && seen_.delivered < input_.size()) {
+      const auto byte = static_cast<char>(input_[seen_.delivered++]);
       buffer[take++] = byte;
-      if (byte == '\n') break;
+      if (byte == '\n' && delivery_ == Delivery::LinePerRead) break;
     }
     ended_ = take == 0;
     return take;
@@ -108,6 +116,7 @@ class FuzzConsole final : public hunchline::Console {
 
  private:
   std::span<const std::uint8_t> input_;
+  Delivery delivery_;
   bool ended_ = false;
   Fingerprint seen_;
 };
@@ -117,14 +126,27 @@ class FuzzConsole final : public hunchline::Console {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> input(data, size);
 
-  FuzzConsole engine(input);
-  Check(hunchline::Run(engine) == 0, "the run ended with a status other than 0");
-  const Fingerprint& seen = engine.Seen();
+  FuzzConsole byLines(input, Delivery::LinePerRead);
+  Check(hunchline::Run(byLines) == 0, "the run ended with a status other than 0");
+  const Fingerprint& seen = byLines.Seen();
   Check(seen.screensAfterEnd <= kScreensAfterEnd, "too many screens after input had ended");
   Check(seen.pausesAfterEnd <= kPausesAfterEnd, "too many pauses after input had ended");
 
+  FuzzConsole atOnce(input, Delivery::AllAtOnce);
+  Check(hunchline::Run(atOnce) == 0, "the run ended with a status other than 0");
+  // Only the reads, and so how much of the input reached the console, may
+  // differ.
+  Fingerprint asIfByLines = atOnce.Seen();
+  asIfByLines.reads = seen.reads;
+  asIfByLines.delivered = seen.delivered;
+  if (asIfByLines != seen) {
+    Print("a line per read", seen);
+    Print("all at once", atOnce.Seen());
+    Check(false, "the game does something else when the input arrives all at once");
+  }
+
   if (size <= kCrossCheckLimit) {
-    FuzzConsole literal(input);
+    FuzzConsole literal(input, Delivery::LinePerRead);
     Check(hunchline::reference::Run(literal) == 0,
           "the literal rendering ended with another status");
     if (literal.Seen() != seen) {
