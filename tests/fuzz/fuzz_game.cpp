@@ -10,8 +10,8 @@
 //    fuzzer's -timeout);
 //  - anything reads on after input has ended, or more than three screens
 //    and one pause follow the end of input: a run must end promptly then;
-//  - the game shows, pauses or takes anything else when the input arrives
-//    all at once;
+//  - the game shows or pauses any differently when the input arrives all
+//    at once;
 //  - the two renderings differ in what they show, pause or read;
 //  - memory grows with the run (the fuzzer's -rss_limit_mb): the consoles
 //    keep a fingerprint of the output, never the output itself.
@@ -37,7 +37,7 @@ constexpr std::size_t kCrossCheckLimit = 4096;
 
 // After input has ended at most this much may still happen: a token cut
 // short by the end is used, which can show its confirmation, the settings
-// menu and, on the way back, the prompt for the other setting.
+// menu and, on the way back, the prompt for a setting still out of range.
 constexpr int kScreensAfterEnd = 3;
 constexpr int kPausesAfterEnd = 1;
 
