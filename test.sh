@@ -106,6 +106,80 @@ else
   skip "release archives" "missing ${absent}"
 fi
 
+# Whether clang can build with the sanitizers named (its runtimes come from
+# libclang-rt-14-dev, apart from clang itself).
+clang_can() {
+  have clang++ || return 1
+  local dir
+  dir=$(mktemp -d) || return 1
+  if [[ $1 == *fuzzer* ]]; then
+    echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }'
+  else
+    echo 'int main() { return 0; }'
+  fi >"${dir}/probe.cpp"
+  clang++ -fsanitize="$1" -o "${dir}/probe" "${dir}/probe.cpp" >/dev/null 2>&1
+  local ok=$?
+  rm -rf "${dir}"
+  return "${ok}"
+}
+
+sanitize() {  # the whole suite again, built by clang under ASan and UBSan
+  ensure_gtest &&
+    cmake --preset sanitize >/dev/null &&
+    cmake --build --preset sanitize -j "${jobs}" &&
+    ctest --preset sanitize -j "${jobs}"
+}
+
+if clang_can address,undefined; then
+  stage "sanitize" sanitize
+else
+  skip "sanitize" "clang++ with its sanitizer runtimes is missing (clang, libclang-rt-14-dev)"
+fi
+
+fuzz() {  # the fuzz target's timed run from the seed corpus
+  local log=build/fuzz/fuzz.log
+  cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "${jobs}" || return 1
+  if ctest --preset fuzz >"${log}" 2>&1; then
+    grep -E 'DONE|number_of_executed_units|tests passed' "${log}"
+  else
+    tail -n 80 "${log}"
+    return 1
+  fi
+}
+
+if clang_can fuzzer,address,undefined; then
+  stage "fuzz" fuzz
+else
+  skip "fuzz" "clang++ with libFuzzer is missing (clang, libclang-rt-14-dev)"
+fi
+
+terminal() {  # the built game played in a real terminal, through tmux
+  cmake --build --preset "${native_preset}" -j "${jobs}" --target hunchline >/dev/null &&
+    tests/terminal/terminal_test.sh "build/${native_preset}/hunchline"
+}
+
+if have tmux; then
+  stage "terminal" terminal
+else
+  skip "terminal" "tmux is not installed"
+fi
+
+tidy() {  # clang-tidy over the game's sources (.clang-tidy), findings as errors
+  local compiler=() out status
+  have clang++ && compiler=(-DCMAKE_CXX_COMPILER=clang++)
+  cmake -S . -B build/tidy "${compiler[@]}" -DHUNCHLINE_TESTS=OFF >/dev/null || return 1
+  out=$(clang-tidy -p build/tidy --quiet -warnings-as-errors='*' src/*.cpp 2>&1)
+  status=$?
+  grep -v ' warnings generated\.$' <<<"${out}" | grep -v '^$'
+  return "${status}"
+}
+
+if have clang-tidy; then
+  stage "tidy" tidy
+else
+  skip "tidy" "clang-tidy is not installed"
+fi
+
 echo
 echo "stages: ${passed} passed, ${failed} failed, ${skipped} skipped"
 [ "${failed}" -eq 0 ] || { echo "failed: ${failures[*]}"; exit 1; }

@@ -1,6 +1,9 @@
 // End of input at each kind of read ends the run at once, with status 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "reference.hpp"
 #include "screens.hpp"
 
 namespace hunchline::testing {
@@ -45,6 +48,48 @@ TEST(EndOfInput, EndsTheRunAtEveryKindOfRead) {
     const Played played = Play(c.input);
     EXPECT_EQ(played.transcript, c.transcript) << c.read;
     EXPECT_EQ(played.status, 0) << c.read;
+  }
+}
+
+// Input may end after any byte. For every prefix of a few scripts that go
+// through the menus, the settings, games, play-again prompts and the way
+// back, the run must end with status 0 and show what the literal rendering
+// shows for that prefix; and it must show the full script's transcript up
+// to some point that moves forward as the prefix grows, then at most three
+// screens more: those a token cut short by the end can still bring (its
+// confirmation or judgement, then the next menu or prompt).
+TEST(EndOfInput, EveryPrefixOfARunEndsItWithWhatItShowedSoFar) {
+  const std::string won = std::to_string(SecretFor(100));
+  const std::string nul(1, '\0');
+  const std::string scripts[] = {
+      // Both limits set, a game won, "yes" leaving "es" as a wrong guess,
+      // that game lost on its budget of two, then no.
+      "\n2\n1\n1\n2\n2\n3\n7\n1\nyes\n0\nn\n",
+      // The defaults from the main menu: too large, a win, a game lost with
+      // a too-large last guess, then NUL: the win prompt's judgement speaks.
+      "\n1\n1000\n" + won + "\ny\n0 0 0 0 0 0 0 0 0 1000\n" + nul,
+      // Both limits out of range, a game, NUL at its win prompt: the way
+      // back asks for the max number, then for the budget.
+      "\n2\n2\n-4\n1\n1\n3\n5\n1\n" + nul + "0 3\n12\n",
+  };
+  for (const std::string& script : scripts) {
+    const std::string full = Play(script).transcript;
+    std::size_t lastCut = 0;
+    for (std::size_t length = 0; length <= script.size(); ++length) {
+      const std::string prefix = script.substr(0, length);
+      const Played played = Play(prefix);
+      ScriptedConsole literal(prefix);
+      ASSERT_EQ(reference::Run(literal), 0);
+      ASSERT_EQ(played.status, 0) << "prefix " << length;
+      ASSERT_EQ(played.transcript, literal.transcript) << "prefix " << length;
+      const auto [shown, _] = std::mismatch(played.transcript.begin(), played.transcript.end(),
+                                            full.begin(), full.end());
+      const auto cut = static_cast<std::size_t>(shown - played.transcript.begin());
+      EXPECT_LE(Count(played.transcript.substr(cut), kCls), 3U) << "prefix " << length;
+      EXPECT_GE(cut, lastCut) << "prefix " << length;
+      lastCut = cut;
+    }
+    EXPECT_EQ(lastCut, full.size());
   }
 }
 

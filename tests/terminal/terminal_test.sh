@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# What a player sees in a real terminal: starts the built game from a shell
+# in tmux, types as a player would (send-keys), reads the pane (capture-pane)
+# and checks that each screen stands alone on the pane from its top line,
+# scroll-back included; that the cursor waits right after a prompt; that a
+# "too large" line stays up for about a second before the next prompt
+# replaces it; and that "n" at the play-again prompt gives the shell back
+# with exit status 0.
+#
+# Usage: tests/terminal/terminal_test.sh PATH-TO-HUNCHLINE
+# Exits 77 when tmux is missing. The tmux server runs on a socket of its own
+# (-L), so a player's own tmux sessions are never touched.
+set -uo pipefail
+
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "terminal test skipped: tmux is not installed"
+  exit 77
+fi
+[ -x "${1:-}" ] || { echo "usage: $0 PATH-TO-HUNCHLINE"; exit 2; }
+binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+
+unset TMUX  # also when run from inside a tmux session of the player's
+socket="hunchline-terminal-test-$$"
+t() { tmux -L "${socket}" -f /dev/null "$@"; }
+trap 't kill-server >/dev/null 2>&1' EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# The whole pane, history first, without trailing blanks and blank lines.
+pane() {
+  t capture-pane -p -S - -t play | sed 's/[[:space:]]*$//' |
+    sed -e ':a' -e '/^\n*$/{$d;N;ba' -e '}'
+}
+
+# wait_for NAME EXPECTED: polls until the pane shows exactly EXPECTED, for
+# at most ten seconds, and sets `seen` to the time it first did. Every later
+# step depends on this screen, so a screen never shown ends the test.
+seen=0
+wait_for() {
+  local name=$1 expected=$2 deadline=$((SECONDS + 10)) got
+  while :; do
+    got=$(pane)
+    if [ "${got}" = "${expected}" ]; then
+      seen=${EPOCHREALTIME}
+      return 0
+    fi
+    if [ "${SECONDS}" -ge "${deadline}" ]; then
+      fail "${name}: the pane never showed only that screen"
+      printf 'expected:\n%s\ngot:\n%s\n' "${expected}" "${got}" | sed 's/^/  | /'
+      exit 1
+    fi
+    sleep 0.05
+  done
+}
+
+# expect_cursor NAME "X Y": the cursor's column and line on the pane.
+expect_cursor() {
+  local got
+  got=$(t display -p -t play '#{cursor_x} #{cursor_y}')
+  [ "${got}" = "$2" ] || fail "$1: cursor at ${got}, expected $2"
+}
+
+type_line() {  # what the player types, then Enter
+  t send-keys -t play -l "$1"
+  t send-keys -t play Enter
+}
+
+# A plain shell in an 80x24 pane, free of the caller's start-up files.
+t new-session -d -s play -x 80 -y 24 \
+  "env -i PATH=/usr/bin:/bin HOME=/tmp TERM=screen PS1='shell\$ ' bash --norc --noprofile"
+wait_for "shell" 'shell$'
+
+type_line "${binary}"
+wait_for "welcome screen" $'Welcome to Hunchline! (Quillmere Edition)\nPress ENTER to begin.'
+type_line ""
+wait_for "main menu" $'Main Menu\nSelect an option by pressing the number on your keyboard.\n1. Play     2. Game Settings     3. Exit'
+settings=$'Game Settings\nSelect an option by entering one of the numbers below.\n1. Change Max Number     2. Change Max Guesses     3. Play'
+type_line 2
+wait_for "settings menu" "${settings}"
+# A max number of 1 makes the secret number 1, whatever the clock.
+type_line 1
+wait_for "max-number prompt" 'Enter the max number, must be positive, larger than 1, and an integer:'
+type_line 1
+wait_for "settings menu after the setting" "${settings}"
+type_line 3
+wait_for "game start" $'I\'m thinking of a number between 1 and 1\nEnter your guess:'
+expect_cursor "game start" "18 1"
+
+typed=${EPOCHREALTIME}
+type_line 5
+wait_for "too-large line" 'Too large! Try a smaller number.'
+shown=${seen}
+wait_for "next guess prompt" 'Enter your guess:'
+expect_cursor "next guess prompt" "18 0"
+# Polling every 50 ms sees each screen at most that late (plus a capture).
+awk -v typed="${typed}" -v shown="${shown}" -v replaced="${seen}" 'BEGIN {
+  stayed = replaced - shown
+  if (stayed < 0.85) { printf "FAIL: the too-large line stayed %.2f s, not about a second\n", stayed; exit 1 }
+  if (replaced - typed > 4) { printf "FAIL: the next prompt came %.2f s after the guess\n", replaced - typed; exit 1 }
+  printf "the too-large line stayed %.2f s\n", stayed
+}' || failures=$((failures + 1))
+
+type_line 1
+wait_for "win screen" $'Congratulations! You guessed the right number in 2 guesses!\nPlay again? y/n'
+expect_cursor "win screen" "16 1"
+
+type_line n
+wait_for "shell after n" $'Congratulations! You guessed the right number in 2 guesses!\nPlay again? y/n n\nshell$'
+# shellcheck disable=SC2016  # $? is for the shell in the pane
+type_line 'echo "exit status $?"'
+wait_for "exit status" $'Congratulations! You guessed the right number in 2 guesses!\nPlay again? y/n n\nshell$ echo "exit status $?"\nexit status 0\nshell$'
+
+if [ "${failures}" -gt 0 ]; then
+  echo "terminal test: ${failures} check(s) failed"
+  exit 1
+fi
+echo "terminal test: every screen, the cursor, the pause and the way out as expected"
