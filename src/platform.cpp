@@ -1,6 +1,7 @@
 #include "platform.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 
@@ -38,7 +39,14 @@ int WriteSome(const char* bytes, std::size_t size) {
 
 }  // namespace
 
-SystemConsole::SystemConsole() = default;
+SystemConsole::SystemConsole() {
+#ifndef _WIN32
+  // Output nobody reads any more (a pipe whose reader has gone) is dropped
+  // like any other unwritable output, instead of killing the process: the
+  // run goes on to its end and exits with status 0, as on Windows.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
 
 std::size_t SystemConsole::ReadRaw(char* buffer, std::size_t size) {
   for (;;) {

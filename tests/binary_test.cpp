@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -55,8 +56,13 @@ std::string Contents(const char* path) {
 // share one wine server.
 constexpr std::chrono::seconds kDeadline(kWindows ? 120 : 30);
 
+// Where the game's standard output goes: a file, or a pipe that nobody
+// reads any more, as when the program it fed has ended.
+enum class Output { File, ClosedPipe };
+
 // Runs the game with `input` as its standard input and a deadline.
-Outcome RunGame(const std::string& input, std::chrono::seconds deadline = kDeadline) {
+Outcome RunGame(const std::string& input, std::chrono::seconds deadline = kDeadline,
+                Output output = Output::File) {
   char inPath[] = "/tmp/hunchline-in-XXXXXX";
   char outPath[] = "/tmp/hunchline-out-XXXXXX";
   char errPath[] = "/tmp/hunchline-err-XXXXXX";
@@ -65,10 +71,12 @@ Outcome RunGame(const std::string& input, std::chrono::seconds deadline = kDeadl
   const int err = mkstemp(errPath);
   if (in < 0 || out < 0 || err < 0) return {"", -2, "no temporary files"};
   { std::ofstream(inPath, std::ios::binary) << input; }
+  std::array<int, 2> pipeEnds{-1, -1};
+  if (output == Output::ClosedPipe && pipe(pipeEnds.data()) == 0) close(pipeEnds[0]);
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(in, STDIN_FILENO);
-    dup2(out, STDOUT_FILENO);
+    dup2(output == Output::ClosedPipe ? pipeEnds[1] : out, STDOUT_FILENO);
     // Into a file too, not the test's own stream: a launcher may leave
     // helpers running (wine's server) that would hold that stream open.
     dup2(err, STDERR_FILENO);
@@ -83,6 +91,7 @@ Outcome RunGame(const std::string& input, std::chrono::seconds deadline = kDeadl
   close(in);
   close(out);
   close(err);
+  if (pipeEnds[1] >= 0) close(pipeEnds[1]);
   int raw = 0;
   const auto end = std::chrono::steady_clock::now() + deadline;
   while (waitpid(pid, &raw, WNOHANG) == 0) {
@@ -228,6 +237,13 @@ TEST(BinaryGarbage, EndsWithStatusZeroOnAnyBytes) {
     const Outcome outcome = RunGame(input);
     EXPECT_EQ(outcome.status, 0) << "run " << run << ": " << outcome.errors;
   }
+}
+
+// Output that cannot be written is dropped: the run still plays its input
+// to the end and exits with status 0.
+TEST(BinaryOutput, EndsWithStatusZeroWhenNobodyReadsTheOutput) {
+  const Outcome outcome = RunGame("\n2\n2\n1\n3\n0\ny0\nn\n", kDeadline, Output::ClosedPipe);
+  EXPECT_EQ(outcome.status, 0) << outcome.errors;
 }
 
 }  // namespace
