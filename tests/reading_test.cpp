@@ -49,10 +49,10 @@ struct Tokens {
   std::vector<std::string> tokens;
   int nextKey;
 };
-Tokens ReadAll(const std::string& input, std::size_t capacity = kTokenSize) {
+Tokens ReadAll(const std::string& input) {
   ScriptedConsole console(input);
   Tokens result{{}, 0};
-  std::vector<char> buffer(capacity, 'Z');
+  std::vector<char> buffer(kTokenSize, 'Z');
   while (ReadToken(console, buffer)) {
     result.tokens.emplace_back(buffer.data());
     if (result.tokens.size() == 1) result.nextKey = console.Peek();
