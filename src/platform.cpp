@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 
@@ -9,11 +10,15 @@
 #include <io.h>
 #include <unistd.h>  // the toolchain runtime's sleep, which waits through Sleep
 #else
+#include <poll.h>
 #include <unistd.h>
 #endif
 
 namespace hunchline {
 namespace {
+
+// What a console call that failed was trying to do.
+enum class Wait : std::uint8_t { Readable, Writable };
 
 #ifdef _WIN32
 // Standard input and output stay in the text mode the runtime gives them: a
@@ -28,12 +33,33 @@ int ReadSome(char* buffer, std::size_t size) {
 int WriteSome(const char* bytes, std::size_t size) {
   return _write(1, bytes, static_cast<unsigned>(size));
 }
+// Whether a failed read or write is worth another try: the console's calls
+// fail for good, unless a signal cut them short.
+bool MayRetry(Wait /*wait*/) {
+  return errno == EINTR;
+}
 #else
 int ReadSome(char* buffer, std::size_t size) {
   return static_cast<int>(read(STDIN_FILENO, buffer, size));
 }
 int WriteSome(const char* bytes, std::size_t size) {
   return static_cast<int>(write(STDOUT_FILENO, bytes, size));
+}
+// Whether a failed read or write is worth another try: after a signal, and
+// when the stream was left non-blocking by an earlier program, which makes a
+// call that would wait fail instead. Then this does the waiting, until the
+// stream is readable or writable (or has failed for good, which the next try
+// then meets); an error of poll itself other than a signal leaves the
+// failure as it was.
+bool MayRetry(Wait wait) {
+  if (errno == EINTR) return true;
+  if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+  pollfd ready =
+      wait == Wait::Readable ? pollfd{STDIN_FILENO, POLLIN, 0} : pollfd{STDOUT_FILENO, POLLOUT, 0};
+  while (poll(&ready, 1, -1) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
 }
 #endif
 
@@ -52,15 +78,16 @@ std::size_t SystemConsole::ReadRaw(char* buffer, std::size_t size) {
   for (;;) {
     const int got = ReadSome(buffer, size);
     if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) return 0;  // an unreadable input is an ended one
+    if (!MayRetry(Wait::Readable)) return 0;  // an unreadable input is an ended one
   }
 }
 
 void SystemConsole::WriteRaw(std::string_view bytes) {
   while (!bytes.empty()) {
     const int wrote = WriteSome(bytes.data(), bytes.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    // Output that cannot be written is dropped, as a console program's
+    if (wrote < 0 && MayRetry(Wait::Writable)) continue;
+    // Output that cannot be written (its reader has gone, the device is
+    // full, the descriptor is closed) is dropped, as a console program's
     // printf would drop it; the game goes on.
     if (wrote <= 0) return;
     bytes.remove_prefix(static_cast<std::size_t>(wrote));

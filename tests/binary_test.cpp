@@ -7,12 +7,17 @@
 // for the Windows comparison (HUNCHLINE_WINDOWS_OUTPUT), which expects the
 // text-mode output of the Windows runtime and adds the cases that only
 // Windows' text-mode input gives a meaning to.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -39,10 +44,18 @@ constexpr bool kWindows = HUNCHLINE_WINDOWS_OUTPUT != 0;
 // leave no trace in the output.
 const std::string kClear = kWindows ? "" : "\033[H\033[2J\033[3J";
 
+// When a piece of the output arrived, for output read through a pipe: the
+// output's length by then, and the time.
+struct Arrival {
+  std::size_t length;
+  std::chrono::steady_clock::time_point time;
+};
+
 struct Outcome {
   std::string output;
   int status;          // the exit status, or -1 if the run did not end by itself
   std::string errors;  // what the run wrote to standard error, for failures
+  std::vector<Arrival> arrivals;
 };
 
 std::string Contents(const char* path) {
@@ -56,42 +69,201 @@ std::string Contents(const char* path) {
 // share one wine server.
 constexpr std::chrono::seconds kDeadline(kWindows ? 120 : 30);
 
-// Where the game's standard output goes: a file, or a pipe that nobody
-// reads any more, as when the program it fed has ended.
-enum class Output { File, ClosedPipe };
+// Where the game's standard input comes from.
+enum class Input {
+  File,       // the script, from a file
+  Directory,  // a directory: every read fails
+  Closed,     // no descriptor 0 at all: every read fails
+  // A pipe left non-blocking, as some programs leave a terminal or pipe
+  // behind, fed one line at a time with a short wait before each.
+  NonBlockingTrickle,
+};
 
-// Runs the game with `input` as its standard input and a deadline.
-Outcome RunGame(const std::string& input, std::chrono::seconds deadline = kDeadline,
-                Output output = Output::File) {
+// Where the game's standard output goes.
+enum class Output {
+  File,
+  ClosedPipe,  // a pipe that nobody reads any more, as when its reader ended
+  Pipe,        // a pipe read at once, with the arrival of every piece timed
+  // A pipe left non-blocking, read 4 KiB every 2 ms: slower than the game
+  // writes, so the pipe is often full.
+  NonBlockingSlowReader,
+};
+
+struct Setup {
+  Input input = Input::File;
+  Output output = Output::File;
+  bool smallStack = false;  // a 64 KiB stack limit
+};
+
+constexpr rlim_t kSmallStack = 64 * 1024;
+constexpr auto kTrickleWait = std::chrono::milliseconds(10);
+constexpr auto kSlowReaderWait = std::chrono::milliseconds(2);
+constexpr std::size_t kSlowReaderTake = 4096;
+
+void SetNonBlocking(int fd) {
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+// In the child: puts the streams and the stack limit in place and starts
+// the game. `in`, `out` and `err` are what descriptors 0, 1 and 2 become.
+[[noreturn]] void StartGame(const Setup& setup, int in, int out, int err) {
+  if (setup.input == Input::Closed) {
+    close(STDIN_FILENO);
+  } else {
+    dup2(in, STDIN_FILENO);
+  }
+  if (setup.input == Input::NonBlockingTrickle) SetNonBlocking(STDIN_FILENO);
+  dup2(out, STDOUT_FILENO);
+  if (setup.output == Output::NonBlockingSlowReader) SetNonBlocking(STDOUT_FILENO);
+  // Into a file too, not the test's own stream: a launcher may leave
+  // helpers running (wine's server) that would hold that stream open.
+  dup2(err, STDERR_FILENO);
+  std::signal(SIGPIPE, SIG_DFL);  // as a shell would start it
+  const char* launcher = HUNCHLINE_LAUNCHER;
+  if (setup.smallStack) {
+    // An emulating launcher (qemu-user) takes the program's stack size from
+    // its environment; a limit on the launcher would bind its own stack.
+    if (*launcher != '\0') {
+      setenv("QEMU_STACK_SIZE", std::to_string(kSmallStack).c_str(), 1);
+    } else {
+      const rlimit limit{kSmallStack, kSmallStack};
+      setrlimit(RLIMIT_STACK, &limit);
+    }
+  }
+  if (*launcher != '\0') {
+    execl(launcher, launcher, HUNCHLINE_BINARY, static_cast<char*>(nullptr));
+  } else {
+    execl(HUNCHLINE_BINARY, HUNCHLINE_BINARY, static_cast<char*>(nullptr));
+  }
+  _exit(127);
+}
+
+// The input split after each line break, for feeding a line at a time.
+std::vector<std::string> Lines(const std::string& input) {
+  std::vector<std::string> lines;
+  for (std::size_t begin = 0; begin < input.size();) {
+    const std::size_t end = std::min(input.find('\n', begin), input.size() - 1) + 1;
+    lines.push_back(input.substr(begin, end - begin));
+    begin = end;
+  }
+  return lines;
+}
+
+// The test's ends of the game's pipes while it runs: feeds the input a line
+// at a time and reads the output, as the setup asks.
+class Streams {
+ public:
+  Streams(const Setup& setup, const std::string& input, int feed, int drain)
+      : setup_(setup), lines_(Lines(input)), feed_(feed), drain_(drain) {}
+  Streams(const Streams&) = delete;
+  Streams& operator=(const Streams&) = delete;
+  ~Streams() {
+    if (feed_ >= 0) close(feed_);
+    if (drain_ >= 0) close(drain_);
+  }
+
+  // One turn of the loop that waits for the game: about 2 to 10 ms.
+  void Turn() {
+    if (feed_ >= 0 && std::chrono::steady_clock::now() >= nextLine_) FeedLine();
+    if (drain_ < 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      return;
+    }
+    const bool slow = setup_.output == Output::NonBlockingSlowReader;
+    if (slow) std::this_thread::sleep_for(kSlowReaderWait);
+    Drain(slow ? 0 : 5, slow ? kSlowReaderTake : 65536);
+  }
+
+  // Once the game has ended: the rest of its output, however much.
+  void Finish() {
+    while (drain_ >= 0 && Drain(0, 65536)) {
+    }
+  }
+
+  std::string output;
+  std::vector<Arrival> arrivals;
+
+ private:
+  void FeedLine() {
+    if (next_ == lines_.size()) {
+      close(feed_);  // the end of input
+      feed_ = -1;
+      return;
+    }
+    const std::string& line = lines_[next_++];
+    if (write(feed_, line.data(), line.size()) < 0) {
+      close(feed_);  // the game has gone
+      feed_ = -1;
+    }
+    nextLine_ = std::chrono::steady_clock::now() + kTrickleWait;
+  }
+
+  // Reads at most `take` bytes of output, waiting at most `waitMs` for
+  // them; false when there was nothing to read.
+  bool Drain(int waitMs, std::size_t take) {
+    pollfd ready{drain_, POLLIN, 0};
+    if (poll(&ready, 1, waitMs) <= 0) return false;
+    std::vector<char> piece(take);
+    const ssize_t got = read(drain_, piece.data(), take);
+    if (got <= 0) return false;
+    output.append(piece.data(), static_cast<std::size_t>(got));
+    arrivals.push_back({output.size(), std::chrono::steady_clock::now()});
+    return true;
+  }
+
+  const Setup& setup_;
+  std::vector<std::string> lines_;
+  std::size_t next_ = 0;
+  std::chrono::steady_clock::time_point nextLine_ =
+      std::chrono::steady_clock::now() + 5 * kTrickleWait;
+  int feed_;
+  int drain_;
+};
+
+// Runs the game with `input` as its standard input, within a deadline.
+Outcome RunGame(const std::string& input, const Setup& setup = {},
+                std::chrono::seconds deadline = kDeadline) {
   char inPath[] = "/tmp/hunchline-in-XXXXXX";
   char outPath[] = "/tmp/hunchline-out-XXXXXX";
   char errPath[] = "/tmp/hunchline-err-XXXXXX";
-  const int in = mkstemp(inPath);
-  const int out = mkstemp(outPath);
+  int in = mkstemp(inPath);
+  int out = mkstemp(outPath);
   const int err = mkstemp(errPath);
-  if (in < 0 || out < 0 || err < 0) return {"", -2, "no temporary files"};
+  if (in < 0 || out < 0 || err < 0) return {"", -2, "no temporary files", {}};
   { std::ofstream(inPath, std::ios::binary) << input; }
-  std::array<int, 2> pipeEnds{-1, -1};
-  if (output == Output::ClosedPipe && pipe(pipeEnds.data()) == 0) close(pipeEnds[0]);
+  // The test's own ends of the pipes; writes to a game that has gone fail
+  // instead of ending the test.
+  std::signal(SIGPIPE, SIG_IGN);
+  int feed = -1;
+  int drain = -1;
+  std::array<int, 2> ends{-1, -1};
+  if (setup.input == Input::Directory) {
+    close(in);
+    in = open("/", O_RDONLY | O_DIRECTORY);
+  } else if (setup.input == Input::NonBlockingTrickle && pipe(ends.data()) == 0) {
+    close(in);
+    in = ends[0];
+    feed = ends[1];
+  }
+  if (setup.output != Output::File && pipe(ends.data()) == 0) {
+    close(out);
+    out = ends[1];
+    drain = ends[0];
+    if (setup.output == Output::ClosedPipe) {
+      close(drain);
+      drain = -1;
+    }
+  }
   const pid_t pid = fork();
   if (pid == 0) {
-    dup2(in, STDIN_FILENO);
-    dup2(output == Output::ClosedPipe ? pipeEnds[1] : out, STDOUT_FILENO);
-    // Into a file too, not the test's own stream: a launcher may leave
-    // helpers running (wine's server) that would hold that stream open.
-    dup2(err, STDERR_FILENO);
-    const char* launcher = HUNCHLINE_LAUNCHER;
-    if (*launcher != '\0') {
-      execl(launcher, launcher, HUNCHLINE_BINARY, static_cast<char*>(nullptr));
-    } else {
-      execl(HUNCHLINE_BINARY, HUNCHLINE_BINARY, static_cast<char*>(nullptr));
-    }
-    _exit(127);
+    if (feed >= 0) close(feed);
+    if (drain >= 0) close(drain);
+    StartGame(setup, in, out, err);
   }
   close(in);
   close(out);
   close(err);
-  if (pipeEnds[1] >= 0) close(pipeEnds[1]);
+  Streams streams(setup, input, feed, drain);
   int raw = 0;
   const auto end = std::chrono::steady_clock::now() + deadline;
   while (waitpid(pid, &raw, WNOHANG) == 0) {
@@ -101,14 +273,31 @@ Outcome RunGame(const std::string& input, std::chrono::seconds deadline = kDeadl
       raw = -1;
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    streams.Turn();
   }
-  Outcome outcome{Contents(outPath), raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
-                  Contents(errPath)};
+  streams.Finish();
+  Outcome outcome{drain >= 0 ? streams.output : Contents(outPath),
+                  raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Contents(errPath),
+                  streams.arrivals};
+  if (raw != -1 && WIFSIGNALED(raw)) {
+    outcome.errors += "killed by signal " + std::to_string(WTERMSIG(raw));
+  }
   std::remove(inPath);
   std::remove(outPath);
   std::remove(errPath);
   return outcome;
+}
+
+// Empty when the two transcripts agree; else where they part, in a few
+// words, since a transcript may be megabytes long.
+std::string Mismatch(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return "";
+  const auto at = static_cast<std::size_t>(
+      std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first -
+      actual.begin());
+  return std::to_string(actual.size()) + " bytes instead of " + std::to_string(expected.size()) +
+         "; from byte " + std::to_string(at) + ": \"" + actual.substr(at, 60) + "\" instead of \"" +
+         expected.substr(at, 60) + "\"";
 }
 
 std::string Screen(const std::string& text) {
@@ -204,6 +393,10 @@ std::vector<Case> Cases() {
        kWelcome + kMainMenu + kSettings + kAskNumber + NumberSet("1") + kSettings +
            Screen("I'm thinking of a number between 1 and 1\nEnter your guess: ") + Win(1) +
            kAskNumber + NumberSet("0") + kSettings + kAskNumber + NumberSet("5") + kSettings},
+      // What follows the 'N' would start a game and win it, if it were read.
+      {"UpperCaseNQuitsAfterAWin", kOneAndOne + "1\nNy1\n", kOneAndOneScreens + kStartOne + Win(1)},
+      {"UpperCaseNQuitsAfterAGameOver", kOneAndOne + "7\nNy1\n",
+       kOneAndOneScreens + kStartOne + kTooLarge + Over(1)},
   };
   if (kWindows) {
     // Text-mode input: a typed CR LF arrives as LF, and Ctrl-Z ends input
@@ -242,8 +435,88 @@ TEST(BinaryGarbage, EndsWithStatusZeroOnAnyBytes) {
 // Output that cannot be written is dropped: the run still plays its input
 // to the end and exits with status 0.
 TEST(BinaryOutput, EndsWithStatusZeroWhenNobodyReadsTheOutput) {
-  const Outcome outcome = RunGame("\n2\n2\n1\n3\n0\ny0\nn\n", kDeadline, Output::ClosedPipe);
+  const Outcome outcome = RunGame("\n2\n2\n1\n3\n0\ny0\nn\n", {.output = Output::ClosedPipe});
   EXPECT_EQ(outcome.status, 0) << outcome.errors;
 }
+
+// The pause: the confirmation of a setting is on screen a whole second
+// before the settings menu replaces it. A lower bound only, since a busy
+// machine may make the gap longer but never shorter.
+TEST(BinaryPause, ShowsAConfirmationForASecond) {
+  const Outcome outcome = RunGame("\n2\n1\n5\n", {.output = Output::Pipe});
+  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  ASSERT_EQ(AsNative(outcome.output),
+            kWelcome + kMainMenu + kSettings + kAskNumber + NumberSet("5") + kSettings);
+  const std::size_t shown = outcome.output.find("set to 5") + 8;
+  const auto before = std::find_if(outcome.arrivals.begin(), outcome.arrivals.end(),
+                                   [&](const Arrival& a) { return a.length >= shown; });
+  ASSERT_NE(before, outcome.arrivals.end());
+  ASSERT_NE(before + 1, outcome.arrivals.end()) << "the settings menu came with the confirmation";
+  const std::chrono::duration<double> gap = before[1].time - before[0].time;
+  EXPECT_GE(gap.count(), 0.9);
+}
+
+struct StreamCase {
+  const char* name;
+  Setup setup;
+  std::string input;
+  std::string output;
+  // Non-blocking descriptors and stack limits are POSIX matters; an
+  // unreadable input is not.
+  bool posixOnly = true;
+};
+void PrintTo(const StreamCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// Many quick games, won at once: over 1.5 MB of output and no pause.
+constexpr int kManyGames = 10000;
+std::string ManyGamesInput() {
+  std::string input = kOneAndOne;
+  for (int game = 1; game < kManyGames; ++game) input += "1\ny";
+  return input + "1\nn\n";
+}
+std::string ManyGamesOutput() {
+  std::string output = kOneAndOneScreens;
+  for (int game = 0; game < kManyGames; ++game) output += kStartOne + Win(1);
+  return output;
+}
+
+// Standard streams in the states other programs leave them, and a small
+// stack: every run plays its whole script and ends by itself with status 0.
+std::vector<StreamCase> StreamCases() {
+  return {
+      // Every read fails: that ends the input, at once.
+      {"DirectoryAsInput", {.input = Input::Directory}, "", kWelcome + kMainMenu, false},
+      {"ClosedInput", {.input = Input::Closed}, "", kWelcome + kMainMenu, false},
+      // A read that would block waits for the next line instead.
+      {"NonBlockingInputFedSlowly",
+       {.input = Input::NonBlockingTrickle},
+       kWinLoseAndNo,
+       kWinLoseAndNoScreens},
+      // A write that would block waits for the reader instead.
+      {"NonBlockingOutputReadSlowly",
+       {.output = Output::NonBlockingSlowReader},
+       ManyGamesInput(),
+       ManyGamesOutput()},
+      {"SmallStack", {.smallStack = true}, kWinLoseAndNo, kWinLoseAndNoScreens},
+  };
+}
+
+class BinaryStreams : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(BinaryStreams, PlaysTheWholeScript) {
+  if (kWindows && GetParam().posixOnly) {
+    GTEST_SKIP() << "a POSIX matter: Windows has no non-blocking console streams or stack limit";
+  }
+  const Outcome outcome = RunGame(GetParam().input, GetParam().setup);
+  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  EXPECT_EQ(Mismatch(AsNative(outcome.output), GetParam().output), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(States, BinaryStreams, ::testing::ValuesIn(StreamCases()),
+                         [](const ::testing::TestParamInfo<StreamCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
