@@ -33,7 +33,7 @@ Step ComeBack(Game& game) {
   PendingReturns& pending = game.pending;
   if (pending.winPrompts > 0) {
     --pending.winPrompts;
-    return JudgeAfterWin(game);
+    return JudgeTooLargeOrTooSmall(game);
   }
   if (pending.tooLargeJudgements > 0) {
     --pending.tooLargeJudgements;

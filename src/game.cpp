@@ -58,7 +58,7 @@ Step PlayGame(Game& game) {
 
 Step CheckAnswer(Game& game) {
   GameState& state = game.state;
-  if (state.guess != state.randomNumber) return JudgeAfterWin(game);
+  if (state.guess != state.randomNumber) return JudgeTooLargeOrTooSmall(game);
   clrScrn(game.console);
   Print(game.console, "Congratulations! You guessed the right number in ", state.usedGuesses,
         " guesses!\n");
@@ -70,7 +70,7 @@ Step CheckAnswer(Game& game) {
   return next;
 }
 
-Step JudgeAfterWin(Game& game) {
+Step JudgeTooLargeOrTooSmall(Game& game) {
   if (game.state.guess > game.state.randomNumber) {
     clrScrn(game.console);
     Line(game.console, "Too large! Try a smaller number.");

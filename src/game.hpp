@@ -16,9 +16,12 @@ Step CheckAnswer(Game& game);
 // The game-over screen once the budget is spent, else the next guess.
 Step GuessAgain(Game& game);
 
-// CheckAnswer from its too-large test on, and from its too-small test on:
-// where the routines left waiting by a win prompt or a "too large" resume.
-Step JudgeAfterWin(Game& game);
+// The too-large test, then the too-small test: the judgement of a wrong
+// guess, and on the way back the rest of every CheckAnswer left waiting by
+// a win prompt.
+Step JudgeTooLargeOrTooSmall(Game& game);
+// The too-small test alone: where a CheckAnswer left waiting by a "too
+// large" resumes on the way back.
 Step JudgeAfterTooLarge(Game& game);
 
 // The secret number for a draw of `drawn` (0 or more) and `maxNumber`
