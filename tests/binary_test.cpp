@@ -1,6 +1,7 @@
-// End-to-end: scripted, empty and garbage input piped into the real
-// executable. Scripts use a max number of 1, whose secret is always 1, so
-// nothing depends on the clock.
+// End-to-end: scripted, empty and garbage input given to the real
+// executable, also through streams in the states other programs leave them
+// and under a small stack limit. Scripts use a max number of 1, whose
+// secret is always 1, so nothing depends on the clock.
 //
 // The same cases run against the Windows executables under wine: the build
 // names the program that starts the binary (HUNCHLINE_LAUNCHER) and asks
@@ -214,6 +215,7 @@ class Streams {
   const Setup& setup_;
   std::vector<std::string> lines_;
   std::size_t next_ = 0;
+  // Late enough that the game's first read finds nothing there yet.
   std::chrono::steady_clock::time_point nextLine_ =
       std::chrono::steady_clock::now() + 5 * kTrickleWait;
   int feed_;
