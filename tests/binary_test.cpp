@@ -57,6 +57,8 @@ struct Outcome {
   int status;          // the exit status, or -1 if the run did not end by itself
   std::string errors;  // what the run wrote to standard error, for failures
   std::vector<Arrival> arrivals;
+  // When the last line of the input was fed, for input fed a line at a time.
+  std::chrono::steady_clock::time_point lastLineFed;
 };
 
 std::string Contents(const char* path) {
@@ -75,8 +77,10 @@ enum class Input {
   File,       // the script, from a file
   Directory,  // a directory: every read fails
   Closed,     // no descriptor 0 at all: every read fails
-  // A pipe left non-blocking, as some programs leave a terminal or pipe
-  // behind, fed one line at a time with a short wait before each.
+  // A pipe fed one line at a time, with a short wait before each.
+  Trickle,
+  // The same pipe left non-blocking, as some programs leave a terminal or
+  // pipe behind.
   NonBlockingTrickle,
 };
 
@@ -183,6 +187,7 @@ class Streams {
 
   std::string output;
   std::vector<Arrival> arrivals;
+  std::chrono::steady_clock::time_point lastLineFed;
 
  private:
   void FeedLine() {
@@ -192,11 +197,12 @@ class Streams {
       return;
     }
     const std::string& line = lines_[next_++];
+    lastLineFed = std::chrono::steady_clock::now();
     if (write(feed_, line.data(), line.size()) < 0) {
       close(feed_);  // the game has gone
       feed_ = -1;
     }
-    nextLine_ = std::chrono::steady_clock::now() + kTrickleWait;
+    nextLine_ = lastLineFed + kTrickleWait;
   }
 
   // Reads at most `take` bytes of output, waiting at most `waitMs` for
@@ -242,7 +248,8 @@ Outcome RunGame(const std::string& input, const Setup& setup = {},
   if (setup.input == Input::Directory) {
     close(in);
     in = open("/", O_RDONLY | O_DIRECTORY);
-  } else if (setup.input == Input::NonBlockingTrickle && pipe(ends.data()) == 0) {
+  } else if ((setup.input == Input::Trickle || setup.input == Input::NonBlockingTrickle) &&
+             pipe(ends.data()) == 0) {
     close(in);
     in = ends[0];
     feed = ends[1];
@@ -280,7 +287,7 @@ Outcome RunGame(const std::string& input, const Setup& setup = {},
   streams.Finish();
   Outcome outcome{drain >= 0 ? streams.output : Contents(outPath),
                   raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Contents(errPath),
-                  streams.arrivals};
+                  streams.arrivals, streams.lastLineFed};
   if (raw != -1 && WIFSIGNALED(raw)) {
     outcome.errors += "killed by signal " + std::to_string(WTERMSIG(raw));
   }
@@ -441,20 +448,21 @@ TEST(BinaryOutput, EndsWithStatusZeroWhenNobodyReadsTheOutput) {
   EXPECT_EQ(outcome.status, 0) << outcome.errors;
 }
 
-// The pause: the confirmation of a setting is on screen a whole second
-// before the settings menu replaces it. A lower bound only, since a busy
-// machine may make the gap longer but never shorter.
+// The pause: the confirmation of a setting stays on screen a whole second
+// before the settings menu replaces it. The game cannot have read the value
+// before it was fed, so the menu comes at least a second after that, however
+// late this test sees either: a lower bound only, which a busy machine can
+// make longer but never shorter.
 TEST(BinaryPause, ShowsAConfirmationForASecond) {
-  const Outcome outcome = RunGame("\n2\n1\n5\n", {.output = Output::Pipe});
+  const Outcome outcome = RunGame("\n2\n1\n5\n", {.input = Input::Trickle, .output = Output::Pipe});
   EXPECT_EQ(outcome.status, 0) << outcome.errors;
   ASSERT_EQ(AsNative(outcome.output),
             kWelcome + kMainMenu + kSettings + kAskNumber + NumberSet("5") + kSettings);
-  const std::size_t shown = outcome.output.find("set to 5") + 8;
-  const auto before = std::find_if(outcome.arrivals.begin(), outcome.arrivals.end(),
-                                   [&](const Arrival& a) { return a.length >= shown; });
-  ASSERT_NE(before, outcome.arrivals.end());
-  ASSERT_NE(before + 1, outcome.arrivals.end()) << "the settings menu came with the confirmation";
-  const std::chrono::duration<double> gap = before[1].time - before[0].time;
+  const std::size_t confirmed = outcome.output.find("set to 5") + 8;
+  const auto menu = std::find_if(outcome.arrivals.begin(), outcome.arrivals.end(),
+                                 [&](const Arrival& a) { return a.length > confirmed + 2; });
+  ASSERT_NE(menu, outcome.arrivals.end());
+  const std::chrono::duration<double> gap = menu->time - outcome.lastLineFed;
   EXPECT_GE(gap.count(), 0.9);
 }
 
