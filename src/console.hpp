@@ -27,7 +27,6 @@ class Console {
   Console& operator=(const Console&) = delete;
   Console(Console&&) = delete;
   Console& operator=(Console&&) = delete;
-  virtual ~Console() = default;
 
   // The next input byte as 0..255, or kEndOfInput; Get takes it, Peek leaves
   // it for the next read. End of input is final: once met, every later read
@@ -45,6 +44,10 @@ class Console {
   std::time_t Now() { return TimeRaw(); }
 
  protected:
+  // Consoles are never deleted through this class, and a virtual destructor
+  // would bring in the C++ runtime's operator delete for nothing.
+  ~Console() = default;
+
   // Blocks until input is available; returns how many bytes it stored, or 0
   // at end of input (a read error counts as end of input).
   virtual std::size_t ReadRaw(char* buffer, std::size_t size) = 0;
