@@ -61,11 +61,14 @@ class Console {
   bool Fill();
 
   static constexpr std::size_t kBufferSize = 65536;
-  std::array<char, kBufferSize> in_{};
+  // The two buffers are left uninitialised: only bytes stored in them are
+  // ever read, and zeroing them would touch 128 KiB of fresh stack, which
+  // costs a short run more than the rest of its start-up.
+  std::array<char, kBufferSize> in_;
   std::size_t inPos_ = 0;
   std::size_t inEnd_ = 0;
   bool inputEnded_ = false;
-  std::array<char, kBufferSize> out_{};
+  std::array<char, kBufferSize> out_;
   std::size_t outLen_ = 0;
 };
 
