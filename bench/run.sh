@@ -1,16 +1,29 @@
 #!/usr/bin/env bash
-# Benchmark: scripted runs of 1,000, 1,000,000 and 10,000,000 games, each
-# lost at once with a budget of one guess, played by the game and by the
-# literal recursive rendering from the tests, side by side in one run.
-# Prints wall and CPU time, peak memory and write system calls per game.
-# Not part of the test suite. Usage: bench/run.sh [GAMES...]
+# Benchmark, not part of the test suite; needs a C and C++ compiler, CMake
+# and bc. Usage: bench/run.sh [GAMES...]
+#
+# 1. Scripted runs of 1,000, 1,000,000 and 10,000,000 games (or GAMES), each
+#    lost at once with a budget of one guess, output to /dev/null, played by
+#    the game and by the literal recursive rendering from the tests: wall
+#    and CPU time, peak memory and write system calls per game.
+# 2. Throughput against its floor: the CPU time of a 2,000,000-game run into
+#    a pipe, divided by that of copying the same transcript into a pipe.
+# 3. Start-up against its floor: the wall time of many start-ups with empty
+#    input, divided by that of a minimal C program that shows the same two
+#    screens; and the shared libraries the game needs at run time.
+# Every ratio is measured side by side in this one run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=bench/out
+build=build/bench
 mkdir -p "${out}"
-cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/bench -j "$(nproc)" --target hunchline hunchline_reference >/dev/null
-c++ -O2 -std=c++20 -o "${out}/measure" bench/measure.cpp
+cmake -S . -B "${build}" -DCMAKE_BUILD_TYPE=Release -DHUNCHLINE_TESTS=OFF \
+  -DHUNCHLINE_BENCH=ON >/dev/null
+cmake --build "${build}" -j "$(nproc)" --target hunchline hunchline_reference \
+  hunchline_measure hunchline_startup_floor >/dev/null
+game=${build}/hunchline
+reference=${build}/bench/hunchline_reference
+measure=${build}/bench/hunchline_measure
 
 counts=("$@")
 [ ${#counts[@]} -gt 0 ] || counts=(1000 1000000 10000000)
@@ -22,17 +35,54 @@ script() {
   awk -v n=$(($1 - 1)) 'BEGIN { for (i = 0; i < n; i++) printf "0\ny\n" }'
   printf '0\nn\n'
 }
+ratio() { printf '%.2f' "$(echo "$1 / $2" | bc -l)"; }
 
 printf '%-11s %-10s %9s %9s %12s %14s %7s\n' games program wall_s cpu_s peak_KiB writes/game status
 for games in "${counts[@]}"; do
   script "${games}" >"${out}/input-${games}"
-  for program in hunchline hunchline_reference; do
-    binary=build/bench/${program}
-    [ "${program}" = hunchline_reference ] && binary=build/bench/tests/${program}
-    read -r wall cpu peak writes status < <("${out}/measure" "${out}/input-${games}" "${binary}")
-    printf '%-11s %-10s %9s %9s %12s %14.4f %7s\n' "${games}" "${program#hunchline_}" \
+  for binary in "${game}" "${reference}"; do
+    read -r wall cpu peak writes status < <("${measure}" "${out}/input-${games}" "${binary}")
+    name=$(basename "${binary}")
+    printf '%-11s %-10s %9s %9s %12s %14.4f %7s\n' "${games}" "${name#hunchline_}" \
       "${wall}" "${cpu}" "${peak}" "$(echo "${writes} / ${games}" | bc -l)" "${status}"
   done
   rm -f "${out}/input-${games}"
 done
 echo "Each run includes one real one-second pause, after the settings confirmation."
+
+# Throughput: the game's transcript is made once, then the game, the
+# recursive rendering and cat (copying the transcript) each write into a
+# pipe, in turn, three times; the least CPU time of each counts.
+games=2000000
+script "${games}" >"${out}/input-pipe"
+"${game}" <"${out}/input-pipe" >"${out}/transcript"
+declare -A cpu_best=()
+for _ in 1 2 3; do
+  for pair in "hunchline:${out}/input-pipe:${game}" "reference:${out}/input-pipe:${reference}" \
+    "copy:${out}/transcript:$(command -v cat)"; do
+    IFS=: read -r name input binary <<<"${pair}"
+    read -r _ cpu _ < <("${measure}" --pipe "${input}" "${binary}")
+    best=${cpu_best[${name}]:-${cpu}}
+    cpu_best[${name}]=$(echo "if (${cpu} < ${best}) ${cpu} else ${best}" | bc -l)
+  done
+done
+echo
+echo "${games} games into a pipe ($(stat -c %s "${out}/transcript") bytes), CPU s, least of 3:"
+for name in hunchline reference copy; do
+  printf '  %-10s %8.3f   %6s x copy\n' "${name}" "${cpu_best[${name}]}" \
+    "$(ratio "${cpu_best[${name}]}" "${cpu_best[copy]}")"
+done
+rm -f "${out}/input-pipe" "${out}/transcript"
+
+# Start-up: rounds of start-ups, the programs in turn; the quickest round of
+# each counts.
+startups=500 rounds=10
+echo
+echo "Start-up with empty input, wall µs per start, quickest of ${rounds} rounds of ${startups}:"
+declare -A start_us=()
+while read -r binary us; do start_us[$(basename "${binary}")]=${us}; done < <(
+  "${measure}" --startups "${startups}" "${rounds}" "${game}" "${build}/bench/hunchline_startup_floor")
+printf '  %-10s %8s   %6s x C\n' hunchline "${start_us[hunchline]}" \
+  "$(ratio "${start_us[hunchline]}" "${start_us[hunchline_startup_floor]}")"
+printf '  %-10s %8s\n' C "${start_us[hunchline_startup_floor]}"
+echo "  NEEDED: $(readelf -d "${game}" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | xargs)"

@@ -27,7 +27,6 @@ class Console {
   Console& operator=(const Console&) = delete;
   Console(Console&&) = delete;
   Console& operator=(Console&&) = delete;
-  virtual ~Console() = default;
 
   // The next input byte as 0..255, or kEndOfInput; Get takes it, Peek leaves
   // it for the next read. End of input is final: once met, every later read
@@ -45,6 +44,10 @@ class Console {
   std::time_t Now() { return TimeRaw(); }
 
  protected:
+  // Consoles are never deleted through this class, and a virtual destructor
+  // would bring in the C++ runtime's operator delete for nothing.
+  ~Console() = default;
+
   // Blocks until input is available; returns how many bytes it stored, or 0
   // at end of input (a read error counts as end of input).
   virtual std::size_t ReadRaw(char* buffer, std::size_t size) = 0;
@@ -58,11 +61,14 @@ class Console {
   bool Fill();
 
   static constexpr std::size_t kBufferSize = 65536;
-  std::array<char, kBufferSize> in_{};
+  // The two buffers are left uninitialised: only bytes stored in them are
+  // ever read, and zeroing them would touch 128 KiB of fresh stack, which
+  // costs a short run more than the rest of its start-up.
+  std::array<char, kBufferSize> in_;
   std::size_t inPos_ = 0;
   std::size_t inEnd_ = 0;
   bool inputEnded_ = false;
-  std::array<char, kBufferSize> out_{};
+  std::array<char, kBufferSize> out_;
   std::size_t outLen_ = 0;
 };
 

@@ -33,6 +33,15 @@ Step PlayAgain(Game& game) {
   return Step::ComeBack;
 }
 
+// What rand() gives first after srand(seed).
+int DrawFor(LastDraw& last, unsigned seed) {
+  if (!last.made || last.seed != seed) {
+    std::srand(seed);
+    last = {.made = true, .seed = seed, .drawn = std::rand()};
+  }
+  return last.drawn;
+}
+
 }  // namespace
 
 std::int32_t SecretNumber(int drawn, std::int32_t maxNumber) {
@@ -46,9 +55,10 @@ Step PlayGame(Game& game) {
   Console& console = game.console;
   if (state.maxGuesses == 0) state.maxGuesses = kDefaultMaxGuesses;
   if (state.maxNumber == 0) state.maxNumber = kDefaultMaxNumber;
-  // Every game seeds anew, so two games in the same second share a number.
-  std::srand(static_cast<unsigned>(console.Now()));
-  state.randomNumber = SecretNumber(std::rand(), state.maxNumber);
+  // Every game draws as if seeded anew with the time, so two games in the
+  // same second share a number.
+  const int drawn = DrawFor(game.lastDraw, static_cast<unsigned>(console.Now()));
+  state.randomNumber = SecretNumber(drawn, state.maxNumber);
   clrScrn(console);
   state.usedGuesses = 0;
   Print(console, "I'm thinking of a number between 1 and ", state.maxNumber, "\n");

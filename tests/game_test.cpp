@@ -1,7 +1,10 @@
 // Playing a game: judgements, endings, the budget and the play-again prompt.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "screens.hpp"
+#include "steps.hpp"
 
 namespace hunchline::testing {
 namespace {
@@ -65,6 +68,26 @@ TEST(Game, ANegativeBudgetLastsUntilTheRightGuess) {
     expected += TooSmall() + NextGuess();
   }
   EXPECT_EQ(Play(input + Guess(secret) + "n").transcript, expected + Win(26));
+}
+
+// Games started in the same second share a secret number; a game started in
+// another second, later or earlier, gets that second's number.
+TEST(Game, EachGameDrawsForTheSecondItStartsIn) {
+  const std::vector<std::time_t> clocks{kFixedClock,     kFixedClock, kFixedClock + 1,
+                                        kFixedClock + 1, kFixedClock, kFixedClock + 2};
+  ASSERT_NE(SecretFor(100, kFixedClock), SecretFor(100, kFixedClock + 1));
+  ASSERT_NE(SecretFor(100, kFixedClock + 1), SecretFor(100, kFixedClock + 2));
+  std::string input = "\n1\n";
+  std::string expected = Welcome() + MainMenu();
+  for (const std::time_t clock : clocks) {
+    input += Guess(SecretFor(100, clock)) + "y";
+    expected += GameStart(100) + Win(1);
+  }
+  input.back() = 'n';
+  ScriptedConsole console(input);
+  console.clockReadings = clocks;
+  EXPECT_EQ(hunchline::Run(console), 0);
+  EXPECT_EQ(console.transcript, expected);
 }
 
 TEST(Game, ANegativeMaxNumberDrawsFromOneToItsMagnitude) {

@@ -1,5 +1,6 @@
 // A console for tests: input from a string, output into a transcript, clears
-// and pauses written into it as markers instead of done, and a fixed clock.
+// and pauses written into it as markers instead of done, and a fixed clock
+// (or one that reads a given series of times first).
 #pragma once
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console.hpp"
 #include "game.hpp"
@@ -31,6 +33,8 @@ class ScriptedConsole final : public Console {
   std::string transcript;
   int rawReads = 0;
   int rawWrites = 0;
+  // Times the clock gives, one per reading, before it stays at its fixed one.
+  std::vector<std::time_t> clockReadings;
 
  protected:
   std::size_t ReadRaw(char* buffer, std::size_t size) override {
@@ -51,13 +55,16 @@ class ScriptedConsole final : public Console {
   }
   void ClearRaw() override { Put(kCls); }
   void SleepRaw() override { transcript += kPause; }
-  std::time_t TimeRaw() override { return clock_; }
+  std::time_t TimeRaw() override {
+    return readingsTaken_ < clockReadings.size() ? clockReadings[readingsTaken_++] : clock_;
+  }
 
  private:
   std::string input_;
   std::size_t position_ = 0;
   Feed feed_;
   std::time_t clock_;
+  std::size_t readingsTaken_ = 0;
 };
 
 // The secret number a game gets under the fixed clock.

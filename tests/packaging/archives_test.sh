@@ -44,7 +44,7 @@ Version ${version}
 Architecture ${arch}
 Section games
 Priority optional
-Depends libc6 \(>= [0-9.]+\), libstdc\+\+6 \(>= [0-9.]+\)
+Depends libc6 \(>= [0-9.]+\)
 Description number-guessing game for the text console
 Maintainer .+ <.+@.+>
 EOF_FIELDS
