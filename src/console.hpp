@@ -62,7 +62,7 @@ class Console {
 
   static constexpr std::size_t kBufferSize = 65536;
   // The two buffers are left uninitialised: only bytes stored in them are
-  // ever read, and zeroing them would touch 128 KiB of fresh stack, which
+  // ever read, and zeroing them would write 128 KiB at every start, which
   // costs a short run more than the rest of its start-up.
   std::array<char, kBufferSize> in_;
   std::size_t inPos_ = 0;
