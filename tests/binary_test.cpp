@@ -237,7 +237,7 @@ Outcome RunGame(const std::string& input, const Setup& setup = {},
   int in = mkstemp(inPath);
   int out = mkstemp(outPath);
   const int err = mkstemp(errPath);
-  if (in < 0 || out < 0 || err < 0) return {"", -2, "no temporary files", {}};
+  if (in < 0 || out < 0 || err < 0) return {"", -2, "no temporary files", {}, {}};
   { std::ofstream(inPath, std::ios::binary) << input; }
   // The test's own ends of the pipes; writes to a game that has gone fail
   // instead of ending the test.
