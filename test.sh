@@ -53,31 +53,40 @@ native() {
 
 stage "native build and tests" native
 
-# The Windows executables, cross-built with mingw-w64, their import tables
-# checked and the end-to-end cases played under wine (tests/windows).
+# The Windows executables, cross-built with mingw-w64, their import tables,
+# version resources and manifests checked and the end-to-end cases played
+# under wine (tests/windows).
 windows_missing() {  # lists the Debian packages the Windows stage lacks
   have x86_64-w64-mingw32-g++ || echo g++-mingw-w64-x86-64
   have i686-w64-mingw32-g++ || echo g++-mingw-w64-i686
   have x86_64-w64-mingw32-objdump || echo binutils-mingw-w64
+  have wrestool || echo icoutils
   have wine || echo wine
   have wine64 || [ -x /usr/lib/wine/wine64 ] || echo wine64
   [ -x /usr/lib/wine/wine ] || echo wine32:i386
 }
 
-windows() {
-  local werror=OFF preset
-  [ -n "${CI:-}" ] && werror=ON
-  ensure_gtest || return 1
+werror=OFF
+[ -n "${CI:-}" ] && werror=ON
+
+windows_builds() {  # both Windows presets, each configured and built
+  local preset
   for preset in windows-x64 windows-x86; do
     cmake --preset "${preset}" -DHUNCHLINE_WERROR="${werror}" >/dev/null &&
       cmake --build --preset "${preset}" -j "${jobs}" || return 1
   done
+}
+
+windows() {
+  ensure_gtest && windows_builds || return 1
   cmake -S tests/windows -B build/windows-tests -DHUNCHLINE_WERROR="${werror}" >/dev/null &&
     cmake --build build/windows-tests -j "${jobs}" &&
     ctest --test-dir build/windows-tests -j "${jobs}" --output-on-failure
 }
 
 windows_lacks=$(windows_missing | xargs)
+# Playing them in a terminal needs the compilers and wine, not the checks.
+windows_play_lacks=$(windows_missing | grep -vx icoutils | xargs)
 if [ -z "${windows_lacks}" ]; then
   stage "windows builds and tests under wine" windows
 else
@@ -153,9 +162,18 @@ else
   skip "fuzz" "clang++ with libFuzzer is missing (clang, libclang-rt-14-dev)"
 fi
 
-terminal() {  # the built game played in a real terminal, through tmux
-  cmake --build --preset "${native_preset}" -j "${jobs}" --target hunchline >/dev/null &&
-    tests/terminal/terminal_test.sh "build/${native_preset}/hunchline"
+# The built game played in a real terminal, through tmux; the Windows
+# programs too, under wine, where the Windows stage's tools are installed.
+terminal() {
+  local programs=("build/${native_preset}/hunchline")
+  cmake --build --preset "${native_preset}" -j "${jobs}" --target hunchline >/dev/null || return 1
+  if [ -z "${windows_play_lacks}" ]; then
+    windows_builds >/dev/null || return 1
+    programs+=(build/windows-x64/hunchline64.exe build/windows-x86/hunchline32.exe)
+  else
+    echo "the Windows programs are not played: missing ${windows_play_lacks} (.ci/run installs them)"
+  fi
+  tests/terminal/terminal_test.sh "${programs[@]}"
 }
 
 if have tmux; then

@@ -7,6 +7,9 @@ set(CMAKE_SYSTEM_NAME Windows)
 # fallback where only it is installed.
 find_program(CMAKE_CXX_COMPILER
   NAMES ${HUNCHLINE_MINGW_TRIPLET}-g++-win32 ${HUNCHLINE_MINGW_TRIPLET}-g++ REQUIRED)
+# The resource compiler of the same triplet: a plain windres would make
+# resources for the build machine's own word size, or be missing.
+find_program(CMAKE_RC_COMPILER NAMES ${HUNCHLINE_MINGW_TRIPLET}-windres REQUIRED)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${HUNCHLINE_MINGW_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

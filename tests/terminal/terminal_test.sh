@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# What a player sees in a real terminal: starts the built game from a shell
+# What a player sees in a real terminal: starts each built game from a shell
 # in tmux, types as a player would (send-keys), reads the pane (capture-pane)
 # and checks that each screen stands alone on the pane from its top line,
 # scroll-back included; that the cursor waits right after a prompt; that a
@@ -7,22 +7,29 @@
 # replaces it; and that "n" at the play-again prompt gives the shell back
 # with exit status 0.
 #
-# Usage: tests/terminal/terminal_test.sh PATH-TO-HUNCHLINE
-# Exits 77 when tmux is missing. The tmux server runs on a socket of its own
-# (-L), so a player's own tmux sessions are never touched.
+# A Windows program (a name ending in .exe) is played the same way, started
+# as `wine NAME` from its own folder, in a wine prefix made afresh once for
+# the whole run. wine's console keeps a screen of its own, the pane's size,
+# and paints it onto the terminal with cursor moves and line erasures: "cls"
+# clears that screen, never the terminal's scroll-back, and the first paint
+# pushes the line that started the program up into the scroll-back. So for
+# those runs that one line is expected above every screen, and nothing else.
+#
+# Usage: tests/terminal/terminal_test.sh PROGRAM...
+# Exits 77 when tmux is missing; skips a Windows program, saying why, when
+# wine is missing. Each program is played on a tmux server of its own (-L),
+# so a player's own tmux sessions are never touched.
 set -uo pipefail
 
 if ! command -v tmux >/dev/null 2>&1; then
   echo "terminal test skipped: tmux is not installed"
   exit 77
 fi
-[ -x "${1:-}" ] || { echo "usage: $0 PATH-TO-HUNCHLINE"; exit 2; }
-binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+[ "$#" -gt 0 ] || { echo "usage: $0 PROGRAM..."; exit 2; }
 
 unset TMUX  # also when run from inside a tmux session of the player's
-socket="hunchline-terminal-test-$$"
+socket=""   # the tmux server of the program being played
 t() { tmux -L "${socket}" -f /dev/null "$@"; }
-trap 't kill-server >/dev/null 2>&1' EXIT
 
 failures=0
 fail() {
@@ -30,18 +37,22 @@ fail() {
   failures=$((failures + 1))
 }
 
+# What the scroll-back keeps above each screen of the program being played.
+above=""
+
 # The whole pane, history first, without trailing blanks and blank lines.
 pane() {
   t capture-pane -p -S - -t play | sed 's/[[:space:]]*$//' |
     sed -e ':a' -e '/^\n*$/{$d;N;ba' -e '}'
 }
 
-# wait_for NAME EXPECTED: polls until the pane shows exactly EXPECTED, for
-# at most ten seconds, and sets `seen` to the time it first did. Every later
-# step depends on this screen, so a screen never shown ends the test.
+# wait_for NAME EXPECTED [SECONDS]: polls until the pane shows exactly
+# EXPECTED below what the scroll-back keeps, for at most SECONDS (10), and
+# sets `seen` to the time it first did. Every later step depends on this
+# screen, so a screen never shown ends the program's run.
 seen=0
 wait_for() {
-  local name=$1 expected=$2 deadline=$((SECONDS + 10)) got
+  local name=$1 expected=${above}$2 deadline=$((SECONDS + ${3:-10})) got
   while :; do
     got=$(pane)
     if [ "${got}" = "${expected}" ]; then
@@ -69,53 +80,103 @@ type_line() {  # what the player types, then Enter
   t send-keys -t play Enter
 }
 
-# A plain shell in an 80x24 pane, free of the caller's start-up files.
-t new-session -d -s play -x 80 -y 24 \
-  "env -i PATH=/usr/bin:/bin HOME=/tmp TERM=screen PS1='shell\$ ' bash --norc --noprofile"
-wait_for "shell" 'shell$'
+# play PROGRAM: one whole run of PROGRAM in a pane of its own; fails when
+# any check does.
+play() {
+  local dir name command environment="" kept=""
+  dir=$(cd "$(dirname "$1")" && pwd)
+  name=$(basename "$1")
+  socket="hunchline-terminal-test-$$-${name}"
+  trap 't kill-server >/dev/null 2>&1' EXIT
+  if [[ ${name} == *.exe ]]; then
+    command="wine ${name}"
+    environment="WINEPREFIX=${wine_prefix} WINEDEBUG=-all "
+    kept="shell\$ ${command}"$'\n'  # see the top of this file
+  else
+    command="${dir}/${name}"
+  fi
 
-type_line "${binary}"
-wait_for "welcome screen" $'Welcome to Hunchline! (Quillmere Edition)\nPress ENTER to begin.'
-type_line ""
-wait_for "main menu" $'Main Menu\nSelect an option by pressing the number on your keyboard.\n1. Play     2. Game Settings     3. Exit'
-settings=$'Game Settings\nSelect an option by entering one of the numbers below.\n1. Change Max Number     2. Change Max Guesses     3. Play'
-type_line 2
-wait_for "settings menu" "${settings}"
-# A max number of 1 makes the secret number 1, whatever the clock.
-type_line 1
-wait_for "max-number prompt" 'Enter the max number, must be positive, larger than 1, and an integer:'
-type_line 1
-wait_for "settings menu after the setting" "${settings}"
-type_line 3
-wait_for "game start" $'I\'m thinking of a number between 1 and 1\nEnter your guess:'
-expect_cursor "game start" "18 1"
+  # A plain shell in an 80x24 pane, free of the caller's start-up files, in
+  # the program's folder; a Windows program is started under wine, whose
+  # first start in the prefix takes a few seconds.
+  t new-session -d -s play -x 80 -y 24 -c "${dir}" \
+    "env -i PATH=/usr/bin:/bin HOME=/tmp TERM=screen PS1='shell\$ ' ${environment}bash --norc --noprofile"
+  wait_for "shell" 'shell$'
 
-typed=${EPOCHREALTIME}
-type_line 5
-wait_for "too-large line" 'Too large! Try a smaller number.'
-shown=${seen}
-wait_for "next guess prompt" 'Enter your guess:'
-expect_cursor "next guess prompt" "18 0"
-# Polling every 50 ms sees each screen at most that late (plus a capture).
-awk -v typed="${typed}" -v shown="${shown}" -v replaced="${seen}" 'BEGIN {
-  stayed = replaced - shown
-  if (stayed < 0.85) { printf "FAIL: the too-large line stayed %.2f s, not about a second\n", stayed; exit 1 }
-  if (replaced - typed > 4) { printf "FAIL: the next prompt came %.2f s after the guess\n", replaced - typed; exit 1 }
-  printf "the too-large line stayed %.2f s\n", stayed
-}' || failures=$((failures + 1))
+  type_line "${command}"
+  above=${kept}
+  wait_for "welcome screen" $'Welcome to Hunchline! (Quillmere Edition)\nPress ENTER to begin.' 60
+  type_line ""
+  wait_for "main menu" $'Main Menu\nSelect an option by pressing the number on your keyboard.\n1. Play     2. Game Settings     3. Exit'
+  settings=$'Game Settings\nSelect an option by entering one of the numbers below.\n1. Change Max Number     2. Change Max Guesses     3. Play'
+  type_line 2
+  wait_for "settings menu" "${settings}"
+  # A max number of 1 makes the secret number 1, whatever the clock.
+  type_line 1
+  wait_for "max-number prompt" 'Enter the max number, must be positive, larger than 1, and an integer:'
+  type_line 1
+  wait_for "settings menu after the setting" "${settings}"
+  type_line 3
+  wait_for "game start" $'I\'m thinking of a number between 1 and 1\nEnter your guess:'
+  expect_cursor "game start" "18 1"
 
-type_line 1
-wait_for "win screen" $'Congratulations! You guessed the right number in 2 guesses!\nPlay again? y/n'
-expect_cursor "win screen" "16 1"
+  typed=${EPOCHREALTIME}
+  type_line 5
+  wait_for "too-large line" 'Too large! Try a smaller number.'
+  shown=${seen}
+  wait_for "next guess prompt" 'Enter your guess:'
+  expect_cursor "next guess prompt" "18 0"
+  # Polling every 50 ms sees each screen at most that late (plus a capture).
+  awk -v typed="${typed}" -v shown="${shown}" -v replaced="${seen}" 'BEGIN {
+    stayed = replaced - shown
+    if (stayed < 0.85) { printf "FAIL: the too-large line stayed %.2f s, not about a second\n", stayed; exit 1 }
+    if (replaced - typed > 4) { printf "FAIL: the next prompt came %.2f s after the guess\n", replaced - typed; exit 1 }
+    printf "the too-large line stayed %.2f s\n", stayed
+  }' || failures=$((failures + 1))
 
-type_line n
-wait_for "shell after n" $'Congratulations! You guessed the right number in 2 guesses!\nPlay again? y/n n\nshell$'
-# shellcheck disable=SC2016  # $? is for the shell in the pane
-type_line 'echo "exit status $?"'
-wait_for "exit status" $'Congratulations! You guessed the right number in 2 guesses!\nPlay again? y/n n\nshell$ echo "exit status $?"\nexit status 0\nshell$'
+  type_line 1
+  wait_for "win screen" $'Congratulations! You guessed the right number in 2 guesses!\nPlay again? y/n'
+  expect_cursor "win screen" "16 1"
 
-if [ "${failures}" -gt 0 ]; then
-  echo "terminal test: ${failures} check(s) failed"
-  exit 1
-fi
-echo "terminal test: every screen, the cursor, the pause and the way out as expected"
+  type_line n
+  wait_for "shell after n" $'Congratulations! You guessed the right number in 2 guesses!\nPlay again? y/n n\nshell$'
+  # shellcheck disable=SC2016  # $? is for the shell in the pane
+  type_line 'echo "exit status $?"'
+  wait_for "exit status" $'Congratulations! You guessed the right number in 2 guesses!\nPlay again? y/n n\nshell$ echo "exit status $?"\nexit status 0\nshell$'
+
+  [ "${failures}" -eq 0 ] || exit 1
+  echo "${name}: every screen, the cursor, the pause and the way out as expected"
+}
+
+# The wine prefix the Windows programs share, made on the first need: its
+# wineboot takes about 20 seconds. Removed, its server stopped, at the end.
+wine_prefix=""
+make_wine_prefix() {
+  [ -z "${wine_prefix}" ] || return 0
+  wine_prefix=$(mktemp -d "${TMPDIR:-/tmp}/hunchline-terminal-wine.XXXXXX") || return 1
+  trap 'WINEPREFIX=${wine_prefix} wineserver -k >/dev/null 2>&1; rm -rf "${wine_prefix}"' EXIT
+  if ! WINEPREFIX=${wine_prefix} WINEDEBUG=-all wine wineboot --init >"${wine_prefix}.log" 2>&1; then
+    echo "FAIL: wineboot could not make a wine prefix:"
+    sed 's/^/  | /' "${wine_prefix}.log"
+    return 1
+  fi
+  rm -f "${wine_prefix}.log"
+  # wineboot returns before the set-up it started has finished.
+  WINEPREFIX=${wine_prefix} wineserver -w
+}
+
+status=0
+for program; do
+  if [ ! -f "${program}" ]; then
+    echo "FAIL: ${program}: no such program"
+    status=1
+  elif [[ ${program} == *.exe ]] && ! command -v wine >/dev/null 2>&1; then
+    echo "terminal test: ${program} skipped: wine is not installed"
+  elif [[ ${program} == *.exe ]] && ! make_wine_prefix; then
+    status=1
+  else
+    ( play "${program}" ) || status=1
+  fi
+done
+[ "${status}" -eq 0 ] || echo "terminal test: some checks failed"
+exit "${status}"
