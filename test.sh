@@ -85,6 +85,30 @@ else
     "missing ${windows_lacks}, so the Windows checks did not run (.ci/run installs them)"
 fi
 
+# The game and its whole suite cross-built for Linux on AArch64, the tests
+# run under qemu-user (the end-to-end cases start the game through it too).
+arm64_missing() {  # lists the Debian packages the AArch64 stage lacks
+  have aarch64-linux-gnu-g++ || echo g++-aarch64-linux-gnu
+  have qemu-aarch64 || have qemu-aarch64-static || echo qemu-user
+  [ -f /usr/src/googletest/CMakeLists.txt ] || echo libgtest-dev
+}
+
+arm64() {
+  local werror=OFF
+  [ -n "${CI:-}" ] && werror=ON
+  cmake --preset linux-arm64 -DHUNCHLINE_WERROR="${werror}" >/dev/null &&
+    cmake --build --preset linux-arm64 -j "${jobs}" &&
+    ctest --preset linux-arm64 -j "${jobs}"
+}
+
+arm64_lacks=$(arm64_missing | xargs)
+if [ -z "${arm64_lacks}" ]; then
+  stage "linux-arm64 build and tests under qemu" arm64
+else
+  skip "linux-arm64 build and tests under qemu" \
+    "missing ${arm64_lacks}, so the AArch64 checks did not run (.ci/run installs them)"
+fi
+
 missing() {  # missing TOOL...: those of the tools that are not installed
   local tool absent=()
   for tool; do have "${tool}" || absent+=("${tool}"); done
