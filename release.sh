@@ -42,11 +42,9 @@ tarball() {  # tarball STAGE TOP ARCHIVE
   tar -C "$1" --sort=name --format=gnu --mtime="@${SOURCE_DATE_EPOCH}" \
     --owner=0 --group=0 --numeric-owner -cf - "$2" | gzip -9n >"$3"
 }
-zipfile() {  # zipfile STAGE TOP ARCHIVE
-  local when files
-  when=$(date -u -d "@${SOURCE_DATE_EPOCH}" '+%Y-%m-%d %H:%M:%S UTC')
-  mapfile -t files < <(cd "$1" && find "$2" -type f | sort)
-  (cd "$1" && cmake -E tar cf "$3" --format=zip --mtime="${when}" -- "${files[@]}")
+zipfile() {  # zipfile STAGE TOP ARCHIVE: no extra fields (owner, access time)
+  (cd "$1" && find "$2" -exec touch -h -d "@${SOURCE_DATE_EPOCH}" {} + &&
+    find "$2" -type f | sort | zip -X -D -9 -q "$3" -@)
 }
 
 # archive DIR: the build's archive into DIR/archive, as its CPack
@@ -142,6 +140,8 @@ for pair in windows-x64:x86_64-w64-mingw32 windows-x86:i686-w64-mingw32; do
   elif ! have "${triplet}-g++-win32" && ! have "${triplet}-g++"; then
     cpu=${triplet%%-*}
     skip "${preset}" "${triplet}-g++ is not installed (Debian package g++-mingw-w64-${cpu//_/-})"
+  elif ! have zip; then
+    skip "${preset}" "zip is not installed (Debian package zip)"
   else
     package "${preset}" --preset "${preset}"
   fi

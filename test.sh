@@ -130,6 +130,13 @@ else
   skip "release archives" "missing ${absent}"
 fi
 
+# Reproducibility: two release builds from two clones, compared byte for byte.
+if ! have git || ! git rev-parse --git-dir >/dev/null 2>&1; then
+  skip "reproducible release" "not a git checkout with git installed: nothing to clone twice"
+else
+  stage "reproducible release" tests/packaging/reproducible_test.sh
+fi
+
 # Whether clang can build with the sanitizers named (its runtimes come from
 # libclang-rt-14-dev, apart from clang itself).
 clang_can() {

@@ -130,9 +130,9 @@ fi
 presets=$(cmake --list-presets 2>/dev/null)
 while read -r preset triplet exe format; do
   zip=${dist}/hunchline-${version}-${preset}.zip
-  if ! grep -q "\"${preset}\"" <<<"${presets}" ||
+  if ! grep -q "\"${preset}\"" <<<"${presets}" || ! have zip ||
     { ! have "${triplet}-g++-win32" && ! have "${triplet}-g++"; }; then
-    echo "${preset} zip: not made here (no preset or no ${triplet}-g++), not checked"
+    echo "${preset} zip: not made here (no preset, zip or ${triplet}-g++), not checked"
     [ ! -e "${zip}" ] || fail "${zip} exists though it should have been skipped"
     continue
   fi
