@@ -44,7 +44,7 @@ build() {
 listing() {
   case $1 in
     *.tar.gz) tar -tvzf "$1" ;;
-    *.zip) unzip -Zl "$1" ;;
+    *.zip) unzip -Zl "$1" | tail -n +2 ;;  # without the line naming the file
     *.deb) ar tv "$1" && dpkg-deb -c "$1" ;;
   esac
 }
