@@ -110,7 +110,8 @@ linux_tarball "$(uname -m)"
 linux_deb "${arch}" "$(uname -m)"
 
 # The AArch64 archives, where release.sh could make them, played under
-# qemu-user with the cross toolchain's libraries.
+# qemu-user with the cross toolchain's libraries (all of them: the loader
+# cache may name a multiarch libc of another build).
 if ! have aarch64-linux-gnu-g++; then
   echo "aarch64 archives: not made here (no aarch64-linux-gnu-g++), not checked"
   for made in "${dist}"/hunchline-*-linux-aarch64.tar.gz "${dist}"/hunchline_*_arm64.deb; do
@@ -120,6 +121,7 @@ else
   qemu=$(command -v qemu-aarch64 || command -v qemu-aarch64-static) ||
     fail "qemu-aarch64 is not installed (Debian package qemu-user): the AArch64 game cannot play here"
   export QEMU_LD_PREFIX=/usr/aarch64-linux-gnu
+  export QEMU_SET_ENV=LD_LIBRARY_PATH=/usr/aarch64-linux-gnu/lib
   linux_tarball aarch64 ${qemu:+"${qemu}"}
   linux_deb arm64 aarch64 ${qemu:+"${qemu}"}
 fi
