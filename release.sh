@@ -60,9 +60,9 @@ archive() {
         cp "${dir}"/cpack/*.deb "${dir}/archive/" ;;
     TGZ | ZIP)
       cmake --install "${dir}" --strip --prefix "${PWD}/${dir}/stage/${top}" || return 1
-      local make=tarball suffix=tar.gz
-      [ "${generator}" = ZIP ] && make=zipfile suffix=zip
-      "${make}" "${dir}/stage" "${top}" "${PWD}/${dir}/archive/${top}.${suffix}" ;;
+      local maker=tarball suffix=tar.gz
+      [ "${generator}" = ZIP ] && maker=zipfile suffix=zip
+      "${maker}" "${dir}/stage" "${top}" "${PWD}/${dir}/archive/${top}.${suffix}" ;;
     *) echo "no archive for CPack generator '${generator}'" && return 1 ;;
   esac
 }

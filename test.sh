@@ -124,6 +124,10 @@ installed() {
 absent=$(missing man mandoc groff)
 if [ -z "${absent}" ]; then stage "install" installed; else skip "install" "missing ${absent}"; fi
 absent=$(missing dpkg-deb dpkg-shlibdeps lintian man unzip file)
+# The AArch64 archives, made where the cross compiler is, are played under qemu.
+if have aarch64-linux-gnu-g++ && ! have qemu-aarch64 && ! have qemu-aarch64-static; then
+  absent="${absent:+${absent} }qemu-aarch64 (qemu-user)"
+fi
 if [ -z "${absent}" ]; then
   stage "release archives" tests/packaging/archives_test.sh
 else

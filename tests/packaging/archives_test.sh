@@ -123,7 +123,12 @@ else
   export QEMU_LD_PREFIX=/usr/aarch64-linux-gnu
   export QEMU_SET_ENV=LD_LIBRARY_PATH=/usr/aarch64-linux-gnu/lib
   linux_tarball aarch64 ${qemu:+"${qemu}"}
-  linux_deb arm64 aarch64 ${qemu:+"${qemu}"}
+  if dpkg-query -W -f='${Status}' libc6:arm64 2>/dev/null | grep -q ' installed'; then
+    linux_deb arm64 aarch64 ${qemu:+"${qemu}"}
+  else
+    echo "arm64 .deb: not made here (no libc6:arm64 for dpkg-shlibdeps), not checked"
+    [ ! -e "${dist}/hunchline_${version}_arm64.deb" ] || fail "the arm64 .deb exists though it should have been skipped"
+  fi
 fi
 
 # The Windows zips, where release.sh could make them: one folder with the
