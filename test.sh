@@ -94,6 +94,30 @@ else
     "missing ${windows_lacks}, so the Windows checks did not run (.ci/run installs them)"
 fi
 
+# The game and its whole suite cross-built for Linux on AArch64, the tests
+# run under qemu-user (the end-to-end cases start the game through it too).
+arm64_missing() {  # lists the Debian packages the AArch64 stage lacks
+  have aarch64-linux-gnu-g++ || echo g++-aarch64-linux-gnu
+  have qemu-aarch64 || have qemu-aarch64-static || echo qemu-user
+  [ -f /usr/src/googletest/CMakeLists.txt ] || echo libgtest-dev
+}
+
+arm64() {
+  local werror=OFF
+  [ -n "${CI:-}" ] && werror=ON
+  cmake --preset linux-arm64 -DHUNCHLINE_WERROR="${werror}" >/dev/null &&
+    cmake --build --preset linux-arm64 -j "${jobs}" &&
+    ctest --preset linux-arm64 -j "${jobs}"
+}
+
+arm64_lacks=$(arm64_missing | xargs)
+if [ -z "${arm64_lacks}" ]; then
+  stage "linux-arm64 build and tests under qemu" arm64
+else
+  skip "linux-arm64 build and tests under qemu" \
+    "missing ${arm64_lacks}, so the AArch64 checks did not run (.ci/run installs them)"
+fi
+
 missing() {  # missing TOOL...: those of the tools that are not installed
   local tool absent=()
   for tool; do have "${tool}" || absent+=("${tool}"); done
@@ -109,10 +133,21 @@ installed() {
 absent=$(missing man mandoc groff)
 if [ -z "${absent}" ]; then stage "install" installed; else skip "install" "missing ${absent}"; fi
 absent=$(missing dpkg-deb dpkg-shlibdeps lintian man unzip file)
+# The AArch64 archives, made where the cross compiler is, are played under qemu.
+if have aarch64-linux-gnu-g++ && ! have qemu-aarch64 && ! have qemu-aarch64-static; then
+  absent="${absent:+${absent} }qemu-aarch64 (qemu-user)"
+fi
 if [ -z "${absent}" ]; then
   stage "release archives" tests/packaging/archives_test.sh
 else
   skip "release archives" "missing ${absent}"
+fi
+
+# Reproducibility: two release builds from two clones, compared byte for byte.
+if ! have git || ! git rev-parse --git-dir >/dev/null 2>&1; then
+  skip "reproducible release" "not a git checkout with git installed: nothing to clone twice"
+else
+  stage "reproducible release" tests/packaging/reproducible_test.sh
 fi
 
 # Whether clang can build with the sanitizers named (its runtimes come from

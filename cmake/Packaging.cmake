@@ -3,10 +3,11 @@
 # `cmake --install` lays the game out under the prefix as GNUInstallDirs
 # names it: bin/hunchline, share/man/man6/hunchline.6, and the README and
 # licence in share/doc/hunchline. CPack turns one build into one archive:
-#   native build                          -> hunchline-VERSION-linux-ARCH.tar.gz
-#   native build, HUNCHLINE_DEBIAN_LAYOUT -> hunchline_VERSION_ARCH.deb
-#   Windows build                         -> hunchline-VERSION-windows-ARCH.zip
-# release.sh configures those builds and collects what they make.
+#   Linux build                          -> hunchline-VERSION-linux-ARCH.tar.gz
+#   Linux build, HUNCHLINE_DEBIAN_LAYOUT -> hunchline_VERSION_ARCH.deb
+#   Windows build                        -> hunchline-VERSION-windows-ARCH.zip
+# release.sh configures those builds and makes their archives: the .deb
+# with CPack, the others itself, with their members in name order.
 
 include(GNUInstallDirs)
 
@@ -31,7 +32,22 @@ set(HUNCHLINE_INSTALL_BINDIR "${hunchline_default_bindir}"
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-install(TARGETS hunchline RUNTIME DESTINATION "${HUNCHLINE_INSTALL_BINDIR}")
+if(WIN32)
+  # The strip that install(TARGETS) runs would write a fresh time stamp
+  # into the PE header; with --preserve-dates it keeps the linker's zero,
+  # so that the archive's executable is the same on every rebuild.
+  install(PROGRAMS "$<TARGET_FILE:hunchline>" DESTINATION "${HUNCHLINE_INSTALL_BINDIR}")
+  if(CMAKE_STRIP)
+    install(CODE "
+      if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --preserve-dates
+          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${HUNCHLINE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:hunchline>\"
+          COMMAND_ERROR_IS_FATAL ANY)
+      endif()")
+  endif()
+else()
+  install(TARGETS hunchline RUNTIME DESTINATION "${HUNCHLINE_INSTALL_BINDIR}")
+endif()
 if(HUNCHLINE_DEBIAN_LAYOUT AND CMAKE_STRIP)
   # A stripped install also drops the compiler's notes, as Debian's own
   # packages are stripped.
@@ -135,6 +151,15 @@ elseif(HUNCHLINE_DEBIAN_LAYOUT)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+  # CPack names this machine's architecture; a cross build's is the
+  # target's, in Debian's name for it (aarch64-linux-gnu: arm64).
+  if(CMAKE_CROSSCOMPILING)
+    find_program(HUNCHLINE_DPKG_ARCHITECTURE dpkg-architecture REQUIRED)
+    execute_process(
+      COMMAND "${HUNCHLINE_DPKG_ARCHITECTURE}" -t "${CMAKE_LIBRARY_ARCHITECTURE}" -qDEB_HOST_ARCH
+      OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+      ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+  endif()
 else()
   string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" CPACK_SYSTEM_NAME)
   set(CPACK_GENERATOR TGZ)

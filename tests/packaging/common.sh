@@ -25,12 +25,13 @@ files_under() {
   (cd "$1" && find . -type f -printf '%m %P\n' | sort -k2)
 }
 
-# plays_a_game EXECUTABLE: a max number of 1 makes the secret always 1, so
-# this script wins with its first guess, then declines another game. Both
-# settings pause a real second on their confirmation.
+# plays_a_game EXECUTABLE [LAUNCHER]: a max number of 1 makes the secret
+# always 1, so this script wins with its first guess, then declines another
+# game. Both settings pause a real second on their confirmation. LAUNCHER
+# runs a program built for another machine (qemu-user).
 plays_a_game() {
   local output
-  output=$(printf '\n2\n1\n1\n2\n1\n3\n1\nn\n' | timeout 30 "$1"; echo "exit status $?")
+  output=$(printf '\n2\n1\n1\n2\n1\n3\n1\nn\n' | timeout 30 ${2:+"$2"} "$1"; echo "exit status $?")
   local want=$'Congratulations! You guessed the right number in 1 guesses!\nPlay again? y/n exit status 0'
   [ "${output: -${#want}}" = "${want}" ] ||
     fail "$1 did not play the scripted game to a win; its output ended: $(tail -c 200 <<<"${output}")"
