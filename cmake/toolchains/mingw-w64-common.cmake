@@ -18,8 +18,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The C++ and GCC runtimes (and winpthreads, should anything pull it in) go
-# into the executable, so that it imports nothing but system DLLs.
-# No link time in the PE header (the linker would write the clock's, and
+# into the executable, so that it imports nothing but system DLLs. There is
+# no link time in the PE header (the linker would write the clock's, and
 # the checksum with it), so that a rebuild gives the same bytes; strip
 # keeps the header's zero.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
