@@ -103,8 +103,6 @@ arm64_missing() {  # lists the Debian packages the AArch64 stage lacks
 }
 
 arm64() {
-  local werror=OFF
-  [ -n "${CI:-}" ] && werror=ON
   cmake --preset linux-arm64 -DHUNCHLINE_WERROR="${werror}" >/dev/null &&
     cmake --build --preset linux-arm64 -j "${jobs}" &&
     ctest --preset linux-arm64 -j "${jobs}"
