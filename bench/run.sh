@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Benchmark, not part of the test suite; needs a C and C++ compiler, CMake
-# and bc. Usage: bench/run.sh [GAMES...]
+# Benchmark, not part of the test suite; needs a C and C++ compiler and
+# CMake. Usage: bench/run.sh [GAMES...]
 #
 # 1. Scripted runs of 1,000, 1,000,000 and 10,000,000 games (or GAMES), each
 #    lost at once with a budget of one guess, output to /dev/null, played by
@@ -35,7 +35,9 @@ script() {
   awk -v n=$(($1 - 1)) 'BEGIN { for (i = 0; i < n; i++) printf "0\ny\n" }'
   printf '0\nn\n'
 }
-ratio() { printf '%.2f' "$(echo "$1 / $2" | bc -l)"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+per() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", a / b }'; }
+least() { awk -v a="$1" -v b="$2" 'BEGIN { print (a + 0 < b + 0) ? a : b }'; }
 
 printf '%-11s %-10s %9s %9s %12s %14s %7s\n' games program wall_s cpu_s peak_KiB writes/game status
 for games in "${counts[@]}"; do
@@ -44,7 +46,7 @@ for games in "${counts[@]}"; do
     read -r wall cpu peak writes status < <("${measure}" "${out}/input-${games}" "${binary}")
     name=$(basename "${binary}")
     printf '%-11s %-10s %9s %9s %12s %14.4f %7s\n' "${games}" "${name#hunchline_}" \
-      "${wall}" "${cpu}" "${peak}" "$(echo "${writes} / ${games}" | bc -l)" "${status}"
+      "${wall}" "${cpu}" "${peak}" "$(per "${writes}" "${games}")" "${status}"
   done
   rm -f "${out}/input-${games}"
 done
@@ -63,7 +65,7 @@ for _ in 1 2 3; do
     IFS=: read -r name input binary <<<"${pair}"
     read -r _ cpu _ < <("${measure}" --pipe "${input}" "${binary}")
     best=${cpu_best[${name}]:-${cpu}}
-    cpu_best[${name}]=$(echo "if (${cpu} < ${best}) ${cpu} else ${best}" | bc -l)
+    cpu_best[${name}]=$(least "${cpu}" "${best}")
   done
 done
 echo
