@@ -32,31 +32,34 @@ set(HUNCHLINE_INSTALL_BINDIR "${hunchline_default_bindir}"
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
+# hunchline_strip_installed(FLAGS...): a stripped install (--strip) runs
+# the toolchain's strip with FLAGS over the installed executable.
+function(hunchline_strip_installed)
+  if(NOT CMAKE_STRIP)
+    return()
+  endif()
+  list(JOIN ARGN "\" \"" flags)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" \"${flags}\"
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${HUNCHLINE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:hunchline>\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+endfunction()
+
 if(WIN32)
   # The strip that install(TARGETS) runs would write a fresh time stamp
   # into the PE header; with --preserve-dates it keeps the linker's zero,
   # so that the archive's executable is the same on every rebuild.
   install(PROGRAMS "$<TARGET_FILE:hunchline>" DESTINATION "${HUNCHLINE_INSTALL_BINDIR}")
-  if(CMAKE_STRIP)
-    install(CODE "
-      if(CMAKE_INSTALL_DO_STRIP)
-        execute_process(COMMAND \"${CMAKE_STRIP}\" --preserve-dates
-          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${HUNCHLINE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:hunchline>\"
-          COMMAND_ERROR_IS_FATAL ANY)
-      endif()")
-  endif()
+  hunchline_strip_installed(--preserve-dates)
 else()
   install(TARGETS hunchline RUNTIME DESTINATION "${HUNCHLINE_INSTALL_BINDIR}")
 endif()
-if(HUNCHLINE_DEBIAN_LAYOUT AND CMAKE_STRIP)
+if(HUNCHLINE_DEBIAN_LAYOUT)
   # A stripped install also drops the compiler's notes, as Debian's own
   # packages are stripped.
-  install(CODE "
-    if(CMAKE_INSTALL_DO_STRIP)
-      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${HUNCHLINE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:hunchline>\"
-        COMMAND_ERROR_IS_FATAL ANY)
-    endif()")
+  hunchline_strip_installed(--remove-section=.comment --remove-section=.note)
 endif()
 
 set(hunchline_staged "${CMAKE_CURRENT_BINARY_DIR}/packaging")

@@ -66,11 +66,18 @@ function(check_image file label)
   endforeach()
 endfunction()
 
-# extract(OUT FILE TYPE): the raw resource 1 of TYPE in FILE, written to OUT;
-# OUT is left missing when there is none.
-function(extract out file type)
-  file(REMOVE "${out}")
-  run(ignored "${WRESTOOL}" -x --raw --type=${type} --name=1 -o "${out}" "${file}")
+# extract(OUT FILE TYPE LABEL WHAT): OUT names a file holding the raw
+# resource 1 of TYPE in FILE, or is empty, with a fault reported for LABEL,
+# when FILE has none (WHAT says which resource that is).
+function(extract out file type label what)
+  set(raw "${CMAKE_CURRENT_BINARY_DIR}/${exe_name}.resource-${type}")
+  file(REMOVE "${raw}")
+  run(ignored "${WRESTOOL}" -x --raw --type=${type} --name=1 -o "${raw}" "${file}")
+  if(NOT EXISTS "${raw}")
+    fault("${label}: no ${what}")
+    set(raw "")
+  endif()
+  set(${out} "${raw}" PARENT_SCOPE)
 endfunction()
 
 # Versions as Windows keeps them: four numbers, the missing ones 0.
@@ -100,10 +107,8 @@ function(version_of out hex)
 endfunction()
 
 function(check_version file label)
-  set(raw "${CMAKE_CURRENT_BINARY_DIR}/${exe_name}.version")
-  extract("${raw}" "${file}" 16)
-  if(NOT EXISTS "${raw}")
-    fault("${label}: no version resource")
+  extract(raw "${file}" 16 "${label}" "version resource")
+  if(NOT raw)
     return()
   endif()
 
@@ -164,10 +169,8 @@ function(check_version file label)
 endfunction()
 
 function(check_manifest file label)
-  set(raw "${CMAKE_CURRENT_BINARY_DIR}/${exe_name}.manifest")
-  extract("${raw}" "${file}" 24)
-  if(NOT EXISTS "${raw}")
-    fault("${label}: no application manifest (resource 1 of type 24)")
+  extract(raw "${file}" 24 "${label}" "application manifest (resource 1 of type 24)")
+  if(NOT raw)
     return()
   endif()
   file(READ "${raw}" manifest)
@@ -196,7 +199,8 @@ function(check_manifest file label)
 endfunction()
 
 set(stripped "${CMAKE_CURRENT_BINARY_DIR}/stripped-${exe_name}")
-run(ignored "${STRIP}" -o "${stripped}" "${EXE}")
+# Stripped as the installation strips what goes into the zip.
+run(ignored "${STRIP}" --preserve-dates -o "${stripped}" "${EXE}")
 foreach(pair "${EXE}=${exe_name}" "${stripped}=${exe_name} once stripped")
   string(REGEX MATCH "^([^=]+)=(.*)" ignored "${pair}")
   check_image("${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
