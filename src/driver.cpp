@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "console.hpp"
 #include "game.hpp"
 #include "main.hpp"
@@ -6,6 +8,15 @@
 namespace hunchline {
 namespace {
 
+// The way back runs innermost first, and game routines always lie inside
+// every settings menu (a game never opens the settings), so the games' debts
+// come first; once neither owes anything, main is back, and owes nothing.
+Step ComeBack(Game& game) {
+  if (const std::optional<Step> next = ResumeWaitingGame(game)) return *next;
+  if (const std::optional<Step> next = ResumeWaitingSettings(game)) return *next;
+  return Step::Exit;
+}
+
 Step Perform(Game& game, Step step) {
   switch (step) {
     case Step::Main: return main(game);
@@ -13,8 +24,8 @@ Step Perform(Game& game, Step step) {
     case Step::CheckAnswer: return CheckAnswer(game);
     case Step::GuessAgain: return GuessAgain(game);
     case Step::GameSettings: return GameSettings(game);
-    case Step::AskMaxNumber: return AskSetting(game, Setting::MaxNumber);
-    case Step::AskMaxGuesses: return AskSetting(game, Setting::MaxGuesses);
+    case Step::AskMaxNumber: return AskMaxNumber(game);
+    case Step::AskMaxGuesses: return AskMaxGuesses(game);
     case Step::ComeBack: return ComeBack(game);
     case Step::Exit: break;
   }
@@ -22,32 +33,6 @@ Step Perform(Game& game, Step step) {
 }
 
 }  // namespace
-
-// The way back runs innermost first. Game routines always lie inside every
-// settings menu (a game never opens the settings), so they come first. While
-// they come back nothing changes the game state: a guess judged wrong again
-// means the last game ended spent, so GuessAgain shows the game-over screen
-// and its loop, with menuChoice at 0, reads nothing. Each of them thus does
-// the same whatever its place, and counting them is enough.
-Step ComeBack(Game& game) {
-  PendingReturns& pending = game.pending;
-  if (pending.winPrompts > 0) {
-    --pending.winPrompts;
-    return JudgeTooLargeOrTooSmall(game);
-  }
-  if (pending.tooLargeJudgements > 0) {
-    --pending.tooLargeJudgements;
-    return JudgeAfterTooLarge(game);
-  }
-  while (pending.settingCount > 0) {
-    const Setting innermost = pending.settings[0];
-    if (IsOutOfRange(game.state, innermost)) {
-      return innermost == Setting::MaxNumber ? Step::AskMaxNumber : Step::AskMaxGuesses;
-    }
-    PopSetting(pending);
-  }
-  return Step::Exit;  // back in main, which returns 0
-}
 
 int Run(Console& console) {
   Game game{console};

@@ -42,6 +42,30 @@ int DrawFor(LastDraw& last, unsigned seed) {
   return last.drawn;
 }
 
+// The too-small test alone: where a CheckAnswer left waiting by a "too
+// large" resumes on the way back.
+Step JudgeAfterTooLarge(Game& game) {
+  if (game.state.guess < game.state.randomNumber) {
+    clrScrn(game.console);
+    Line(game.console, "Too small! Try a larger number.");
+    return Step::GuessAgain;
+  }
+  return Step::ComeBack;
+}
+
+// The too-large test, then the too-small test: the judgement of a wrong
+// guess, and on the way back the rest of a CheckAnswer left waiting by a
+// win prompt.
+Step JudgeTooLargeOrTooSmall(Game& game) {
+  if (game.state.guess > game.state.randomNumber) {
+    clrScrn(game.console);
+    Line(game.console, "Too large! Try a smaller number.");
+    ++game.pending.tooLargeJudgements;
+    return Step::GuessAgain;
+  }
+  return JudgeAfterTooLarge(game);
+}
+
 }  // namespace
 
 std::int32_t SecretNumber(int drawn, std::int32_t maxNumber) {
@@ -80,25 +104,6 @@ Step CheckAnswer(Game& game) {
   return next;
 }
 
-Step JudgeTooLargeOrTooSmall(Game& game) {
-  if (game.state.guess > game.state.randomNumber) {
-    clrScrn(game.console);
-    Line(game.console, "Too large! Try a smaller number.");
-    ++game.pending.tooLargeJudgements;
-    return Step::GuessAgain;
-  }
-  return JudgeAfterTooLarge(game);
-}
-
-Step JudgeAfterTooLarge(Game& game) {
-  if (game.state.guess < game.state.randomNumber) {
-    clrScrn(game.console);
-    Line(game.console, "Too small! Try a larger number.");
-    return Step::GuessAgain;
-  }
-  return Step::ComeBack;
-}
-
 Step GuessAgain(Game& game) {
   GameState& state = game.state;
   Console& console = game.console;
@@ -115,6 +120,24 @@ Step GuessAgain(Game& game) {
   clrScrn(console);
   Prompt(console, "Enter your guess: ");
   return ReadGuess(game) ? Step::CheckAnswer : Step::Exit;
+}
+
+// While game routines come back nothing changes the game state: a guess
+// judged wrong again means the last game ended spent, so GuessAgain shows
+// the game-over screen and its loop, with menuChoice at 0, reads nothing.
+// Each of them thus does the same whatever its place, and counting them is
+// enough.
+std::optional<Step> ResumeWaitingGame(Game& game) {
+  PendingReturns& pending = game.pending;
+  if (pending.winPrompts > 0) {
+    --pending.winPrompts;
+    return JudgeTooLargeOrTooSmall(game);
+  }
+  if (pending.tooLargeJudgements > 0) {
+    --pending.tooLargeJudgements;
+    return JudgeAfterTooLarge(game);
+  }
+  return std::nullopt;
 }
 
 }  // namespace hunchline

@@ -1,6 +1,8 @@
 // Playing a game: its start, the judgement of each guess, the two endings.
 #pragma once
 
+#include <optional>
+
 #include "steps.hpp"
 
 namespace hunchline {
@@ -16,13 +18,9 @@ Step CheckAnswer(Game& game);
 // The game-over screen once the budget is spent, else the next guess.
 Step GuessAgain(Game& game);
 
-// The too-large test, then the too-small test: the judgement of a wrong
-// guess, and on the way back the rest of every CheckAnswer left waiting by
-// a win prompt.
-Step JudgeTooLargeOrTooSmall(Game& game);
-// The too-small test alone: where a CheckAnswer left waiting by a "too
-// large" resumes on the way back.
-Step JudgeAfterTooLarge(Game& game);
+// On the way back after a NUL key: the step that the next waiting game
+// routine runs, or none once no game routine owes anything.
+std::optional<Step> ResumeWaitingGame(Game& game);
 
 // The secret number for a draw of `drawn` (0 or more) and `maxNumber`
 // (not 0): from 1 to the magnitude of maxNumber.

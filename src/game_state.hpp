@@ -39,7 +39,9 @@ enum class Setting : std::uint8_t { MaxNumber, MaxGuesses };
 // waiting routine, innermost first, finishes the steps listed after its
 // hand-off. Most of those leftovers do nothing; the ones below are the only
 // ones that can, and they are counted rather than stacked, so a run of any
-// length needs this much memory and no more.
+// length needs this much memory and no more. Each screen file records and
+// settles its own routines' debts: game.cpp the game routines', main.cpp the
+// settings menus'.
 //
 // Routines that owe nothing are not recorded: PlayGame after its judgement,
 // GuessAgain after a further guess or a new game, CheckAnswer after "too
@@ -57,11 +59,6 @@ struct PendingReturns {
   std::array<Setting, 2> settings{};
   std::uint8_t settingCount = 0;
 };
-
-// Adds a settings menu waiting after `setting` as the innermost one.
-void PushSetting(PendingReturns& pending, Setting setting);
-// Forgets the innermost waiting settings menu; there must be one.
-void PopSetting(PendingReturns& pending);
 
 // The last seed a game started with and the first draw it gave. Nothing
 // but the start of a game uses the generator, so a seed always gives the

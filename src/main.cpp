@@ -12,24 +12,59 @@ struct SettingScreen {
   std::string_view confirmation;
   std::int32_t GameState::*value;
   std::int32_t least;
+  Step ask;  // the step that shows this screen
 };
 
 const SettingScreen& ScreenOf(Setting setting) {
   static constexpr SettingScreen kMaxNumber{
       "Enter the max number, must be positive, larger than 1, and an integer:",
-      "Max number set to ", &GameState::maxNumber, kLeastMaxNumber};
+      "Max number set to ", &GameState::maxNumber, kLeastMaxNumber, Step::AskMaxNumber};
   static constexpr SettingScreen kMaxGuesses{
       "Enter the max number of guesses, must be positive and an integer:", "Max guesses set to ",
-      &GameState::maxGuesses, kLeastMaxGuesses};
+      &GameState::maxGuesses, kLeastMaxGuesses, Step::AskMaxGuesses};
   return setting == Setting::MaxNumber ? kMaxNumber : kMaxGuesses;
 }
 
-}  // namespace
-
+// Whether the settings menu still asks for this setting.
 bool IsOutOfRange(const GameState& state, Setting setting) {
   const SettingScreen& screen = ScreenOf(setting);
   return state.*screen.value < screen.least;
 }
+
+// Adds a settings menu waiting after `setting` as the innermost one.
+void PushSetting(PendingReturns& pending, Setting setting) {
+  if (pending.settingCount > 0 && pending.settings[0] == setting) return;
+  // Either it is new, or it was the outer one and now moves inside the other.
+  if (pending.settingCount < pending.settings.size()) ++pending.settingCount;
+  pending.settings[1] = pending.settings[0];
+  pending.settings[0] = setting;
+}
+
+// Forgets the innermost waiting settings menu; there must be one.
+void PopSetting(PendingReturns& pending) {
+  pending.settings[0] = pending.settings[1];
+  --pending.settingCount;
+}
+
+Step AskSetting(Game& game, Setting setting) {
+  const SettingScreen& screen = ScreenOf(setting);
+  Console& console = game.console;
+  // Each prompt has a buffer of its own, fresh at every visit.
+  std::array<char, kTokenSize> valueString{};
+  clrScrn(console);
+  Line(console, screen.prompt);
+  if (!ReadToken(console, valueString)) return Step::Exit;
+  game.state.*screen.value = ToNumber(valueString.data());
+  clrScrn(console);
+  Print(console, screen.confirmation, game.state.*screen.value, "\n");
+  console.Pause();
+  // This menu now waits for the one shown next; on the way back it asks
+  // again while the value is out of range.
+  PushSetting(game.pending, setting);
+  return Step::GameSettings;
+}
+
+}  // namespace
 
 Step main(Game& game) {
   Console& console = game.console;
@@ -75,22 +110,22 @@ Step GameSettings(Game& game) {
   return Step::ComeBack;
 }
 
-Step AskSetting(Game& game, Setting setting) {
-  const SettingScreen& screen = ScreenOf(setting);
-  Console& console = game.console;
-  // Each prompt has a buffer of its own, fresh at every visit.
-  std::array<char, kTokenSize> valueString{};
-  clrScrn(console);
-  Line(console, screen.prompt);
-  if (!ReadToken(console, valueString)) return Step::Exit;
-  game.state.*screen.value = ToNumber(valueString.data());
-  clrScrn(console);
-  Print(console, screen.confirmation, game.state.*screen.value, "\n");
-  console.Pause();
-  // This menu now waits for the one shown next; on the way back it asks
-  // again while the value is out of range.
-  PushSetting(game.pending, setting);
-  return Step::GameSettings;
+Step AskMaxNumber(Game& game) {
+  return AskSetting(game, Setting::MaxNumber);
+}
+
+Step AskMaxGuesses(Game& game) {
+  return AskSetting(game, Setting::MaxGuesses);
+}
+
+std::optional<Step> ResumeWaitingSettings(Game& game) {
+  PendingReturns& pending = game.pending;
+  while (pending.settingCount > 0) {
+    const Setting innermost = pending.settings[0];
+    if (IsOutOfRange(game.state, innermost)) return ScreenOf(innermost).ask;
+    PopSetting(pending);
+  }
+  return std::nullopt;
 }
 
 }  // namespace hunchline

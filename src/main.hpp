@@ -2,6 +2,8 @@
 // settings menu and its two number prompts.
 #pragma once
 
+#include <optional>
+
 #include "steps.hpp"
 
 namespace hunchline {
@@ -13,11 +15,13 @@ Step main(Game& game);
 // The settings menu and its key-waiting loop.
 Step GameSettings(Game& game);
 
-// Asks for a setting, stores whatever number is typed, confirms it and shows
-// the settings menu anew.
-Step AskSetting(Game& game, Setting setting);
+// Each asks for its setting, stores whatever number is typed, confirms it
+// and shows the settings menu anew.
+Step AskMaxNumber(Game& game);
+Step AskMaxGuesses(Game& game);
 
-// Whether the settings menu still asks for this setting.
-bool IsOutOfRange(const GameState& state, Setting setting);
+// On the way back after a NUL key: the prompt that the innermost waiting
+// settings menu asks again, or none once no settings menu owes anything.
+std::optional<Step> ResumeWaitingSettings(Game& game);
 
 }  // namespace hunchline

@@ -3,8 +3,8 @@
 // Each screen routine is a step: it does its part and names the step that
 // runs next, instead of calling the next screen. A hand-off is thus a jump,
 // and what a routine would still do once its hand-off came back is recorded
-// in Game::pending; ComeBack carries it out when a NUL key starts the way
-// back.
+// in Game::pending by its own screen file, which also carries it out when a
+// NUL key starts the way back.
 #pragma once
 
 #include "game_state.hpp"
@@ -26,8 +26,5 @@ enum class Step : std::uint8_t {
 // Plays a whole run on `console`, from the welcome screen to the end, and
 // returns the exit status, which is always 0.
 int Run(Console& console);
-
-// The next routine that a NUL key brings back, resumed where it left off.
-Step ComeBack(Game& game);
 
 }  // namespace hunchline
