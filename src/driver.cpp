@@ -34,11 +34,10 @@ Step Perform(Game& game, Step step) {
 
 }  // namespace
 
-int Run(Console& console) {
+void Run(Console& console) {
   Game game{console};
   for (Step step = Step::Main; step != Step::Exit;) step = Perform(game, step);
   console.Flush();
-  return 0;
 }
 
 }  // namespace hunchline

@@ -12,5 +12,6 @@ hunchline::SystemConsole console;
 }  // namespace
 
 int main() {
-  return hunchline::Run(console);
+  hunchline::Run(console);
+  return 0;
 }

@@ -20,11 +20,10 @@ enum class Step : std::uint8_t {
   AskMaxNumber,   // max-number prompt and confirmation
   AskMaxGuesses,  // max-guesses prompt and confirmation
   ComeBack,       // the innermost waiting routine finishes its steps
-  Exit,           // the program ends, with exit status 0
+  Exit,           // the run ends
 };
 
-// Plays a whole run on `console`, from the welcome screen to the end, and
-// returns the exit status, which is always 0.
-int Run(Console& console);
+// Plays a whole run on `console`, from the welcome screen to the end.
+void Run(Console& console);
 
 }  // namespace hunchline

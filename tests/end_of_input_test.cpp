@@ -1,4 +1,4 @@
-// End of input at each kind of read ends the run at once, with status 0.
+// End of input at each kind of read ends the run at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,17 +47,16 @@ TEST(EndOfInput, EndsTheRunAtEveryKindOfRead) {
   for (const Case& c : cases) {
     const Played played = Play(c.input);
     EXPECT_EQ(played.transcript, c.transcript) << c.read;
-    EXPECT_EQ(played.status, 0) << c.read;
   }
 }
 
 // Input may end after any byte. For every prefix of a few scripts that go
 // through the menus, the settings, games, play-again prompts and the way
-// back, the run must end with status 0 and show what the literal rendering
-// shows for that prefix; and it must show the full script's transcript up
-// to some point that moves forward as the prefix grows, then at most three
-// screens more: those a token cut short by the end can still bring (its
-// confirmation or judgement, then the next menu or prompt).
+// back, the run must show what the literal rendering shows for that prefix;
+// and it must show the full script's transcript up to some point that moves
+// forward as the prefix grows, then at most three screens more: those a
+// token cut short by the end can still bring (its confirmation or judgement,
+// then the next menu or prompt).
 TEST(EndOfInput, EveryPrefixOfARunEndsItWithWhatItShowedSoFar) {
   const std::string won = std::to_string(SecretFor(100));
   const std::string nul(1, '\0');
@@ -79,8 +78,7 @@ TEST(EndOfInput, EveryPrefixOfARunEndsItWithWhatItShowedSoFar) {
       const std::string prefix = script.substr(0, length);
       const Played played = Play(prefix);
       ScriptedConsole literal(prefix);
-      ASSERT_EQ(reference::Run(literal), 0);
-      ASSERT_EQ(played.status, 0) << "prefix " << length;
+      reference::Run(literal);
       ASSERT_EQ(played.transcript, literal.transcript) << "prefix " << length;
       const auto [shown, _] = std::mismatch(played.transcript.begin(), played.transcript.end(),
                                             full.begin(), full.end());

@@ -54,7 +54,6 @@ TEST(Menus, ShowTheirScreensAndFollowTheirKeys) {
   for (const MenuCase& c : cases) {
     const Played played = Play(c.input);
     EXPECT_EQ(played.transcript, c.transcript) << c.name;
-    EXPECT_EQ(played.status, 0) << c.name;
   }
 }
 

@@ -151,7 +151,7 @@ class Routines {
 
 }  // namespace
 
-int Run(Console& console) {
+void Run(Console& console) {
   Routines routines(console);
   try {
     routines.main();
@@ -159,7 +159,6 @@ int Run(Console& console) {
     // exit(0) from some depth
   }
   console.Flush();
-  return 0;
 }
 
 }  // namespace hunchline::reference

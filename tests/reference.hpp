@@ -9,7 +9,7 @@
 
 namespace hunchline::reference {
 
-// Plays a whole run on `console` and returns the exit status.
-int Run(Console& console);
+// Plays a whole run on `console`.
+void Run(Console& console);
 
 }  // namespace hunchline::reference

@@ -6,8 +6,8 @@ namespace hunchline::testing {
 
 Played Play(const std::string& input, Feed feed) {
   ScriptedConsole console(input, feed);
-  const int status = Run(console);
-  return {console.transcript, status};
+  Run(console);
+  return {console.transcript};
 }
 
 }  // namespace hunchline::testing

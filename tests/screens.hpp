@@ -58,10 +58,9 @@ inline std::string GameOver(int maxGuesses) {
          std::to_string(maxGuesses) + " guesses\nPlay again? y/n ";
 }
 
-// The run of a whole script: its transcript and its exit status.
+// The run of a whole script: its transcript.
 struct Played {
   std::string transcript;
-  int status;
 };
 Played Play(const std::string& input, Feed feed = Feed::AllAtOnce);
 
