@@ -44,7 +44,7 @@ TEST(ToNumber, FollowsTheConversionRules) {
 }
 
 // Reads tokens until input ends and lists them, with what is left after the
-// last one as the next key read sees it.
+// first one as the next key read sees it.
 struct Tokens {
   std::vector<std::string> tokens;
   int nextKey;
