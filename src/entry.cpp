@@ -12,5 +12,7 @@ hunchline::SystemConsole console;
 }  // namespace
 
 int main() {
-  return hunchline::Run(console);
+  hunchline::Run(console);
+  console.Finish();
+  return 0;
 }
