@@ -98,6 +98,15 @@ bool AtLineStartAfterEcho(const char* bytes, int got, bool before) {
 
 }  // namespace
 
+#ifdef _WIN32
+const HostConventions kSystemConventions{.slashQuestionAsksForHelp = true,
+                                         .endOfInputKeys = "Ctrl-Z then Enter",
+                                         .rulesPlace = "README.txt, beside this program"};
+#else
+const HostConventions kSystemConventions{
+    .slashQuestionAsksForHelp = false, .endOfInputKeys = "Ctrl-D", .rulesPlace = "man 6 hunchline"};
+#endif
+
 SystemConsole::SystemConsole() {
 #ifndef _WIN32
   // Output nobody reads any more (a pipe whose reader has gone) is dropped

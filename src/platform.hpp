@@ -2,9 +2,13 @@
 // that differs between POSIX systems and Windows lives in platform.cpp.
 #pragma once
 
+#include "command_line.hpp"
 #include "console.hpp"
 
 namespace hunchline {
+
+// This system's ways, for the command line's help.
+extern const HostConventions kSystemConventions;
 
 class SystemConsole final : public Console {
  public:
