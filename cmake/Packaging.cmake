@@ -68,17 +68,15 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   "${PROJECT_SOURCE_DIR}/packaging/changelog")
 
 if(WIN32)
-  # A Windows player gets one folder: the executable and the two texts,
-  # with the line ends Notepad expects.
-  foreach(pair "README.md;README.txt" "LICENSE;LICENSE.txt")
-    list(GET pair 0 from)
-    list(GET pair 1 to)
-    file(READ "${PROJECT_SOURCE_DIR}/${from}" text)
-    string(REPLACE "\r\n" "\n" text "${text}")
-    string(REPLACE "\n" "\r\n" text "${text}")
-    file(WRITE "${hunchline_staged}/${to}" "${text}")
-    install(FILES "${hunchline_staged}/${to}" DESTINATION .)
-  endforeach()
+  # A Windows player gets one folder: the executable, a README for players
+  # that names it, and the licence, with the line ends Notepad expects.
+  configure_file(packaging/windows/README.txt.in "${hunchline_staged}/README.txt" @ONLY
+    NEWLINE_STYLE CRLF)
+  file(READ "${PROJECT_SOURCE_DIR}/LICENSE" text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE "${hunchline_staged}/LICENSE.txt" "${text}")
+  install(FILES "${hunchline_staged}/README.txt" "${hunchline_staged}/LICENSE.txt" DESTINATION .)
 elseif(HUNCHLINE_DEBIAN_LAYOUT)
   # Debian's policy: compressed manual page and changelog (gzip -9n, no
   # timestamp inside), and the licence as a machine-readable copyright file.

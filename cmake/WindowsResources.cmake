@@ -4,7 +4,7 @@
 enable_language(RC)
 
 set(hunchline_description "Number-guessing game for the text console")
-set(hunchline_file_name "hunchline${hunchline_bits}.exe")
+set(hunchline_file_name "${hunchline_program}.exe")
 file(STRINGS "${PROJECT_SOURCE_DIR}/LICENSE" hunchline_copyright REGEX "^Copyright " LIMIT_COUNT 1)
 if(NOT hunchline_copyright)
   message(FATAL_ERROR "LICENSE has no line beginning with 'Copyright '")

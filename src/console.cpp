@@ -52,6 +52,11 @@ void Console::Flush() {
   outLen_ = 0;
 }
 
+void Console::Finish() {
+  Flush();
+  FinishRaw();
+}
+
 void Console::Pause() {
   Flush();
   SleepRaw();

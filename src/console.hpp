@@ -37,6 +37,9 @@ class Console {
   void Put(std::string_view text);
   void Put(std::int32_t number);
   void Flush();
+  // Ends the run on this console: shows everything written so far, then
+  // lets the console tidy up what the run leaves on screen.
+  void Finish();
 
   void Clear() { ClearRaw(); }
   // Waits one second, with everything written so far on screen.
@@ -56,6 +59,8 @@ class Console {
   virtual void ClearRaw() = 0;
   virtual void SleepRaw() = 0;
   virtual std::time_t TimeRaw() = 0;
+  // At the end of the run, after the last flush; may use WriteRaw.
+  virtual void FinishRaw() {}
 
  private:
   bool Fill();

@@ -1,6 +1,8 @@
 // The executable: the whole game on the process's own console.
+#include <cstddef>
+
+#include "command_line.hpp"
 #include "platform.hpp"
-#include "steps.hpp"
 
 namespace {
 
@@ -11,7 +13,7 @@ hunchline::SystemConsole console;
 
 }  // namespace
 
-int main() {
-  hunchline::Run(console);
+int main(int argc, char* argv[]) {
+  hunchline::Start(console, hunchline::kSystemConventions, {argv, static_cast<std::size_t>(argc)});
   return 0;
 }

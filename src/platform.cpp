@@ -11,6 +11,7 @@
 #include <unistd.h>  // the toolchain runtime's sleep, which waits through Sleep
 #else
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -38,6 +39,19 @@ int WriteSome(const char* bytes, std::size_t size) {
 bool MayRetry(Wait /*wait*/) {
   return errno == EINTR;
 }
+bool IsTerminal(int fd) {
+  return _isatty(fd) != 0;
+}
+// A console hands input over only at Enter, which it echoes as a line
+// break, after Ctrl-Z too, and it echoes what was typed ahead as a read
+// takes it: so every read from the console leaves the cursor at the start
+// of a line.
+bool EchoFollowsOutput() {
+  return IsTerminal(0);
+}
+bool AtLineStartAfterEcho(const char* /*bytes*/, int /*got*/, bool /*before*/) {
+  return true;
+}
 #else
 int ReadSome(char* buffer, std::size_t size) {
   return static_cast<int>(read(STDIN_FILENO, buffer, size));
@@ -61,9 +75,37 @@ bool MayRetry(Wait wait) {
   }
   return true;
 }
+bool IsTerminal(int fd) {
+  return isatty(fd) != 0;
+}
+// Whether the next read is echoed after everything written so far: input
+// is a terminal that echoes, and nothing typed waits there yet. A line
+// typed ahead, during a pause say, was echoed before the screens written
+// since, so the cursor is where they left it.
+bool EchoFollowsOutput() {
+  termios modes{};
+  if (tcgetattr(STDIN_FILENO, &modes) != 0 || (modes.c_lflag & ECHO) == 0) return false;
+  pollfd waiting{STDIN_FILENO, POLLIN, 0};
+  return poll(&waiting, 1, 0) == 0;
+}
+// A read from a terminal returns a line ended by Enter, echoed as a line
+// break, or text ended by Ctrl-D, which echoes nothing; Ctrl-D at the start
+// of a line ends the input and leaves the cursor where it was.
+bool AtLineStartAfterEcho(const char* bytes, int got, bool before) {
+  return got > 0 ? bytes[got - 1] == '\n' : before;
+}
 #endif
 
 }  // namespace
+
+#ifdef _WIN32
+const HostConventions kSystemConventions{.slashQuestionAsksForHelp = true,
+                                         .endOfInputKeys = "Ctrl-Z then Enter",
+                                         .rulesPlace = "README.txt, beside this program"};
+#else
+const HostConventions kSystemConventions{
+    .slashQuestionAsksForHelp = false, .endOfInputKeys = "Ctrl-D", .rulesPlace = "man 6 hunchline"};
+#endif
 
 SystemConsole::SystemConsole() {
 #ifndef _WIN32
@@ -75,14 +117,19 @@ SystemConsole::SystemConsole() {
 }
 
 std::size_t SystemConsole::ReadRaw(char* buffer, std::size_t size) {
+  const bool echoFollows = EchoFollowsOutput();
   for (;;) {
     const int got = ReadSome(buffer, size);
-    if (got >= 0) return static_cast<std::size_t>(got);
+    if (got >= 0) {
+      if (echoFollows) atLineStart_ = AtLineStartAfterEcho(buffer, got, atLineStart_);
+      return static_cast<std::size_t>(got);
+    }
     if (!MayRetry(Wait::Readable)) return 0;  // an unreadable input is an ended one
   }
 }
 
 void SystemConsole::WriteRaw(std::string_view bytes) {
+  if (!bytes.empty()) atLineStart_ = bytes.back() == '\n';
   while (!bytes.empty()) {
     const int wrote = WriteSome(bytes.data(), bytes.size());
     if (wrote < 0 && MayRetry(Wait::Writable)) continue;
@@ -98,6 +145,7 @@ void SystemConsole::ClearRaw() {
 #ifdef _WIN32
   Flush();
   static_cast<void>(std::system("cls"));
+  atLineStart_ = true;  // cls leaves the cursor top left
 #else
   // Cursor home, erase the screen, erase the scroll-back: what `clear` writes
   // on xterm. Written always, so a scripted run shows where screens begin.
@@ -111,6 +159,11 @@ void SystemConsole::SleepRaw() {
 
 std::time_t SystemConsole::TimeRaw() {
   return std::time(nullptr);
+}
+
+// Output that is not a terminal stays exactly what the game wrote.
+void SystemConsole::FinishRaw() {
+  if (!atLineStart_ && IsTerminal(1)) WriteRaw("\n");
 }
 
 }  // namespace hunchline

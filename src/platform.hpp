@@ -2,9 +2,13 @@
 // that differs between POSIX systems and Windows lives in platform.cpp.
 #pragma once
 
+#include "command_line.hpp"
 #include "console.hpp"
 
 namespace hunchline {
+
+// This system's ways, for the command line's help.
+extern const HostConventions kSystemConventions;
 
 class SystemConsole final : public Console {
  public:
@@ -16,6 +20,17 @@ class SystemConsole final : public Console {
   void ClearRaw() override;
   void SleepRaw() override;
   std::time_t TimeRaw() override;
+  // Ends the line the cursor was left on, if it was, where the output is a
+  // terminal, so that the shell's prompt starts a line of its own.
+  void FinishRaw() override;
+
+ private:
+  // Whether the cursor is at the start of a line, as the last thing that
+  // reached the terminal left it: the game's last write, or the echo of
+  // what a read from the terminal took, where that echo came after it.
+  // The shell leaves the cursor at the start of a line when it starts the
+  // game.
+  bool atLineStart_ = true;
 };
 
 }  // namespace hunchline

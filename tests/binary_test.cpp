@@ -97,7 +97,8 @@ enum class Output {
 struct Setup {
   Input input = Input::File;
   Output output = Output::File;
-  bool smallStack = false;  // a 64 KiB stack limit
+  bool smallStack = false;               // a 64 KiB stack limit
+  std::vector<std::string> arguments{};  // the game's, after its name
 };
 
 constexpr rlim_t kSmallStack = 64 * 1024;
@@ -135,11 +136,12 @@ void SetNonBlocking(int fd) {
       setrlimit(RLIMIT_STACK, &limit);
     }
   }
-  if (*launcher != '\0') {
-    execl(launcher, launcher, HUNCHLINE_BINARY, static_cast<char*>(nullptr));
-  } else {
-    execl(HUNCHLINE_BINARY, HUNCHLINE_BINARY, static_cast<char*>(nullptr));
-  }
+  std::vector<const char*> words;
+  if (*launcher != '\0') words.push_back(launcher);
+  words.push_back(HUNCHLINE_BINARY);
+  for (const std::string& argument : setup.arguments) words.push_back(argument.c_str());
+  words.push_back(nullptr);
+  execv(words[0], const_cast<char* const*>(words.data()));
   _exit(127);
 }
 
@@ -428,6 +430,64 @@ TEST_P(Binary, PlaysTheScript) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, Binary, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The program's name as --version gives it: the binary's file name without
+// ".exe".
+std::string ProgramName() {
+  std::string name = HUNCHLINE_BINARY;
+  name.erase(0, name.find_last_of('/') + 1);
+  if (name.ends_with(".exe")) name.resize(name.size() - 4);
+  return name;
+}
+
+// Stands for the help in the table below. The help is checked by its first
+// and last line, the usage and where the rules are: the text between is
+// the game's to word.
+const std::string kHelp = "<help>";
+
+struct ArgumentsCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string input;
+  std::string output;
+};
+void PrintTo(const ArgumentsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// Each answer, given with a whole script waiting, must play none of it.
+std::vector<ArgumentsCase> ArgumentsCases() {
+  const std::string version = ProgramName() + " " HUNCHLINE_VERSION "\n";
+  return {
+      {"Version", {"--version"}, kWinLoseAndNo, version},
+      {"VersionAfterAnotherArgument", {"x", "--version"}, kWinLoseAndNo, version},
+      {"Help", {"--help"}, kWinLoseAndNo, kHelp},
+      {"SlashQuestionMark", {"/?"}, kWinLoseAndNo, kWindows ? kHelp : kWinLoseAndNoScreens},
+      {"OthersAreIgnored", {"-h", "--verbose", "help"}, kWinLoseAndNo, kWinLoseAndNoScreens},
+  };
+}
+
+class BinaryArguments : public ::testing::TestWithParam<ArgumentsCase> {};
+
+TEST_P(BinaryArguments, AnswersOrPlaysAsWithout) {
+  const ArgumentsCase& c = GetParam();
+  const Outcome outcome = RunGame(c.input, {.arguments = c.arguments});
+  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  const std::string output = AsNative(outcome.output);
+  if (c.output != kHelp) {
+    EXPECT_EQ(output, c.output);
+    return;
+  }
+  const std::string usage = "Usage: " + ProgramName() + " [";
+  const std::string rules = kWindows ? "\nThe full rules: README.txt, beside this program\n"
+                                     : "\nThe full rules: man 6 hunchline\n";
+  EXPECT_TRUE(output.starts_with(usage) && output.ends_with(rules)) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, BinaryArguments, ::testing::ValuesIn(ArgumentsCases()),
+                         [](const ::testing::TestParamInfo<ArgumentsCase>& info) {
                            return std::string(info.param.name);
                          });
 

@@ -31,12 +31,14 @@ class ScriptedConsole final : public Console {
       : input_(std::move(input)), feed_(feed), clock_(clock) {}
 
   std::string transcript;
+  int rawReads = 0;
   int rawWrites = 0;
   // Times the clock gives, one per reading, before it stays at its fixed one.
   std::vector<std::time_t> clockReadings;
 
  protected:
   std::size_t ReadRaw(char* buffer, std::size_t size) override {
+    ++rawReads;
     if (feed_ == Feed::Lines) transcript += kWait;
     std::size_t take = std::min(size, input_.size() - position_);
     if (feed_ == Feed::Lines) {

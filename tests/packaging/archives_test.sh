@@ -132,8 +132,8 @@ else
 fi
 
 # The Windows zips, where release.sh could make them: one folder with the
-# console executable, which needs no DLL beyond Windows' own, and the README
-# and licence as text with CR LF line ends.
+# console executable, which needs no DLL beyond Windows' own, the players'
+# README filled in for it and the licence, as text with CR LF line ends.
 presets=$(cmake --list-presets 2>/dev/null)
 while read -r preset triplet exe format; do
   zip=${dist}/hunchline-${version}-${preset}.zip
@@ -154,10 +154,11 @@ while read -r preset triplet exe format; do
   dlls=$("${triplet}-objdump" -p "${scratch}/${preset}/${top}/${exe}" |
     sed -n 's/^[[:space:]]*DLL Name: //p' | sort -f | tr '\n' ' ')
   [ "${dlls}" = "KERNEL32.dll msvcrt.dll " ] || fail "${exe} imports DLLs beyond Windows' own: ${dlls}"
-  for text in README LICENSE; do
-    cmp -s <(sed 's/$/\r/' "${text/README/README.md}") "${scratch}/${preset}/${top}/${text}.txt" ||
-      fail "${preset}: ${text}.txt is not ${text/README/README.md} with CR LF line ends"
-  done
+  cmp -s <(sed -e "s/@PROJECT_VERSION@/${version}/g" -e "s/@hunchline_file_name@/${exe}/g" \
+    -e 's/$/\r/' packaging/windows/README.txt.in) "${scratch}/${preset}/${top}/README.txt" ||
+    fail "${preset}: README.txt is not the players' text for ${exe} with CR LF line ends"
+  cmp -s <(sed 's/$/\r/' LICENSE) "${scratch}/${preset}/${top}/LICENSE.txt" ||
+    fail "${preset}: LICENSE.txt is not LICENSE with CR LF line ends"
 done <<'EOF_ZIPS'
 windows-x64 x86_64-w64-mingw32 hunchline64.exe PE32+_executable
 windows-x86 i686-w64-mingw32 hunchline32.exe PE32_executable

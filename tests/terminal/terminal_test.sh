@@ -4,8 +4,9 @@
 # and checks that each screen stands alone on the pane from its top line,
 # scroll-back included; that the cursor waits right after a prompt; that a
 # "too large" line stays up for about a second before the next prompt
-# replaces it; and that "n" at the play-again prompt gives the shell back
-# with exit status 0.
+# replaces it; that "n" at the play-again prompt gives the shell back with
+# exit status 0, its prompt right on the next line; and that when input
+# ends at a guess prompt the shell's prompt starts a line of its own.
 #
 # A Windows program (a name ending in .exe) is played the same way, started
 # as `wine NAME` from its own folder, in a wine prefix made afresh once for
@@ -90,7 +91,7 @@ play() {
   trap 't kill-server >/dev/null 2>&1' EXIT
   if [[ ${name} == *.exe ]]; then
     command="wine ${name}"
-    environment="WINEPREFIX=${wine_prefix} WINEDEBUG=-all "
+    environment="WINEPREFIX=${wine_prefix} WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d "
     kept="shell\$ ${command}"$'\n'  # see the top of this file
   else
     command="${dir}/${name}"
@@ -144,8 +145,44 @@ play() {
   type_line 'echo "exit status $?"'
   wait_for "exit status" $'Congratulations! You guessed the right number in 2 guesses!\nPlay again? y/n n\nshell$ echo "exit status $?"\nexit status 0\nshell$'
 
+  end_of_input "${name}" "${command}"
+
   [ "${failures}" -eq 0 ] || exit 1
-  echo "${name}: every screen, the cursor, the pause and the way out as expected"
+  echo "${name}: every screen, the cursor, the pause and the ways out as expected"
+}
+
+# end_of_input NAME COMMAND: in a fresh shell, input ends at a guess prompt
+# and the shell's prompt starts a line of its own, with no blank line above
+# it. Natively an Enter is typed during the pause before that prompt: its
+# echo comes before the prompt is shown, and Ctrl-D echoes nothing, so the
+# game must end the prompt's line itself. A Windows console echoes Ctrl-Z
+# then Enter as "^Z" and a line break, so there the line has already ended
+# (and what is typed ahead is echoed only when a read takes it). wine's
+# console leaves the terminal's suspend key, Ctrl-Z, to the terminal, which
+# would stop wine, so that run turns the key off first.
+end_of_input() {
+  local name=$1 command=$2 keys=(C-d) echoed=""
+  if [[ ${name} == *.exe ]]; then
+    command="stty susp undef; ${command}"
+    keys=(C-z Enter)
+    echoed=" ^Z"
+  fi
+  t respawn-pane -k -t play && t clear-history -t play
+  above=""
+  wait_for "fresh shell" 'shell$'
+  type_line "${command}"
+  [[ ${name} != *.exe ]] || above="shell\$ ${command}"$'\n'
+  wait_for "welcome screen, second run" $'Welcome to Hunchline! (Quillmere Edition)\nPress ENTER to begin.' 60
+  type_line ""
+  wait_for "main menu, second run" $'Main Menu\nSelect an option by pressing the number on your keyboard.\n1. Play     2. Game Settings     3. Exit'
+  type_line 1
+  wait_for "game start, second run" $'I\'m thinking of a number between 1 and 100\nEnter your guess:'
+  type_line 0  # always too small
+  wait_for "too-small line" 'Too small! Try a larger number.'
+  [[ ${name} == *.exe ]] || t send-keys -t play Enter  # typed ahead
+  wait_for "next guess prompt, second run" 'Enter your guess:'
+  t send-keys -t play "${keys[@]}"
+  wait_for "shell after the end of input" "Enter your guess:${echoed}"$'\nshell$'
 }
 
 # The wine prefix the Windows programs share, made on the first need: its

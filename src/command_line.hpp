@@ -1,0 +1,24 @@
+// The command line. --version and --help (and /? where that is the custom)
+// are answered instead of playing; any other argument is ignored, so the
+// game plays exactly as it does without one.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace hunchline {
+
+class Console;
+
+// What the help says, and takes, differently from one system to another.
+struct HostConventions {
+  bool slashQuestionAsksForHelp;  // /? as well as --help, as on Windows
+  std::string_view endOfInputKeys;
+  std::string_view rulesPlace;  // where the full rules are to be read
+};
+
+// Answers the command line, whose first word names the program, or plays a
+// whole run when it asks for neither; then finishes the console.
+void Start(Console& console, const HostConventions& host, std::span<const char* const> arguments);
+
+}  // namespace hunchline
