@@ -43,6 +43,13 @@ class Console {
   void Pause();
   std::time_t Now() { return TimeRaw(); }
 
+  // The generator the secret numbers come from: Seed starts its sequence
+  // anew, which then depends on the seed alone, and Random gives its next
+  // value, from 0 to RandomMax().
+  void Seed(unsigned seed) { SeedRaw(seed); }
+  int Random() { return RandomRaw(); }
+  int RandomMax() const { return RandomMaxRaw(); }
+
  protected:
   // Consoles are never deleted through this class, and a virtual destructor
   // would bring in the C++ runtime's operator delete for nothing.
@@ -56,6 +63,9 @@ class Console {
   virtual void ClearRaw() = 0;
   virtual void SleepRaw() = 0;
   virtual std::time_t TimeRaw() = 0;
+  virtual void SeedRaw(unsigned seed) = 0;
+  virtual int RandomRaw() = 0;
+  virtual int RandomMaxRaw() const = 0;
 
  private:
   bool Fill();

@@ -113,4 +113,16 @@ std::time_t SystemConsole::TimeRaw() {
   return std::time(nullptr);
 }
 
+void SystemConsole::SeedRaw(unsigned seed) {
+  std::srand(seed);
+}
+
+int SystemConsole::RandomRaw() {
+  return std::rand();
+}
+
+int SystemConsole::RandomMaxRaw() const {
+  return RAND_MAX;
+}
+
 }  // namespace hunchline

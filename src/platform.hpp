@@ -16,6 +16,9 @@ class SystemConsole final : public Console {
   void ClearRaw() override;
   void SleepRaw() override;
   std::time_t TimeRaw() override;
+  void SeedRaw(unsigned seed) override;
+  int RandomRaw() override;
+  int RandomMaxRaw() const override;
 };
 
 }  // namespace hunchline
