@@ -110,7 +110,13 @@ void SystemConsole::SleepRaw() {
 }
 
 std::time_t SystemConsole::TimeRaw() {
+#ifdef _WIN32
+  // The runtime's time() is 32 bits wide in the i386 build and would end in
+  // 2038; time_t itself is 64 bits wide in both builds.
+  return _time64(nullptr);
+#else
   return std::time(nullptr);
+#endif
 }
 
 void SystemConsole::SeedRaw(unsigned seed) {
