@@ -28,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include "screens.hpp"
+
 #ifndef HUNCHLINE_LAUNCHER
 #define HUNCHLINE_LAUNCHER ""
 #endif
@@ -36,6 +38,21 @@
 #endif
 
 namespace {
+
+using hunchline::testing::GameOver;
+using hunchline::testing::GameStart;
+using hunchline::testing::MainMenu;
+using hunchline::testing::Markers;
+using hunchline::testing::MaxGuessesPrompt;
+using hunchline::testing::MaxGuessesSet;
+using hunchline::testing::MaxNumberPrompt;
+using hunchline::testing::MaxNumberSet;
+using hunchline::testing::Mismatch;
+using hunchline::testing::SettingsMenu;
+using hunchline::testing::TooLarge;
+using hunchline::testing::TooSmall;
+using hunchline::testing::Welcome;
+using hunchline::testing::Win;
 
 constexpr bool kWindows = HUNCHLINE_WINDOWS_OUTPUT != 0;
 
@@ -297,64 +314,29 @@ Outcome RunGame(const std::string& input, const Setup& setup = {},
   return outcome;
 }
 
-// Empty when the two transcripts agree; else where they part, in a few
-// words, since a transcript may be megabytes long.
-std::string Mismatch(const std::string& actual, const std::string& expected) {
-  if (actual == expected) return "";
-  const auto at = static_cast<std::size_t>(
-      std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first -
-      actual.begin());
-  return std::to_string(actual.size()) + " bytes instead of " + std::to_string(expected.size()) +
-         "; from byte " + std::to_string(at) + ": \"" + actual.substr(at, 60) + "\" instead of \"" +
-         expected.substr(at, 60) + "\"";
-}
-
-std::string Screen(const std::string& text) {
-  return kClear + text;
-}
-
-const std::string kWelcome =
-    Screen("Welcome to Hunchline! (Quillmere Edition)\nPress ENTER to begin.\n");
-const std::string kMainMenu = Screen(
-    "Main Menu\nSelect an option by pressing the number on your keyboard.\n"
-    "1. Play     2. Game Settings     3. Exit\n");
-const std::string kSettings = Screen(
-    "Game Settings\nSelect an option by entering one of the numbers below.\n"
-    "1. Change Max Number     2. Change Max Guesses     3. Play\n");
-const std::string kAskNumber =
-    Screen("Enter the max number, must be positive, larger than 1, and an integer:\n");
-const std::string kAskGuesses =
-    Screen("Enter the max number of guesses, must be positive and an integer:\n");
-std::string NumberSet(const std::string& n) {
-  return Screen("Max number set to " + n + "\n");
-}
-std::string GuessesSet(const std::string& n) {
-  return Screen("Max guesses set to " + n + "\n");
-}
-const std::string kStartOne =
-    Screen("I'm thinking of a number between 1 and 1\nEnter your guess: ");
-const std::string kTooLarge = Screen("Too large! Try a smaller number.\n");
-const std::string kTooSmall = Screen("Too small! Try a larger number.\n");
-const std::string kNext = Screen("Enter your guess: ");
-std::string Win(int n) {
-  return Screen("Congratulations! You guessed the right number in " + std::to_string(n) +
-                " guesses!\nPlay again? y/n ");
-}
-std::string Over(int n) {
-  return Screen("Game Over!\nYou were unable to guess the number in " + std::to_string(n) +
-                " guesses\nPlay again? y/n ");
-}
+// The screens as the built program shows them: nothing for a pause, and
+// kClear for a clear.
+const Markers kShown{.clear = kClear, .pause = ""};
+const std::string kWelcome = Welcome(kShown);
+const std::string kMainMenu = MainMenu(kShown);
+const std::string kSettings = SettingsMenu(kShown);
+const std::string kAskNumber = MaxNumberPrompt(kShown);
+const std::string kAskGuesses = MaxGuessesPrompt(kShown);
+const std::string kStartOne = GameStart(1, kShown);
+const std::string kTooLarge = TooLarge(kShown);
+const std::string kTooSmall = TooSmall(kShown);
 
 // The settings that make the secret 1 and allow one guess.
 const std::string kOneAndOne = "\n2\n1\n1\n2\n1\n3\n";
 const std::string kOneAndOneScreens = kWelcome + kMainMenu + kSettings + kAskNumber +
-                                      NumberSet("1") + kSettings + kAskGuesses + GuessesSet("1") +
-                                      kSettings;
+                                      MaxNumberSet(1, kShown) + kSettings + kAskGuesses +
+                                      MaxGuessesSet(1, kShown) + kSettings;
 
 // A script played to the end, with a win, a loss each way and a "no".
 const std::string kWinLoseAndNo = kOneAndOne + "1\ny\n7\ny\n0\nn\n";
-const std::string kWinLoseAndNoScreens = kOneAndOneScreens + kStartOne + Win(1) + kStartOne +
-                                         kTooLarge + Over(1) + kStartOne + kTooSmall + Over(1);
+const std::string kWinLoseAndNoScreens = kOneAndOneScreens + kStartOne + Win(1, kShown) +
+                                         kStartOne + kTooLarge + GameOver(1, kShown) + kStartOne +
+                                         kTooSmall + GameOver(1, kShown);
 
 // The input as typed at a Windows console: every line break is CR LF.
 std::string CrLf(const std::string& input) {
@@ -392,28 +374,33 @@ std::vector<Case> Cases() {
       {"ExitKey", "\n3\n", kWelcome + kMainMenu},
       {"WinLoseAndNo", kWinLoseAndNo, kWinLoseAndNoScreens},
       {"YesLeavesEsAsTheNextGuess", kOneAndOne + "1\nyes\n",
-       kOneAndOneScreens + kStartOne + Win(1) + kStartOne + kTooSmall + Over(1)},
+       kOneAndOneScreens + kStartOne + Win(1, kShown) + kStartOne + kTooSmall +
+           GameOver(1, kShown)},
       {"OverlongTokenClamps", "\n2\n1\n" + std::string(40, '9') + "\n",
-       kWelcome + kMainMenu + kSettings + kAskNumber + NumberSet("2147483647") + kSettings},
+       kWelcome + kMainMenu + kSettings + kAskNumber + MaxNumberSet(2147483647, kShown) +
+           kSettings},
       {"NulAfterAGameOverRejudges", kOneAndOne + "1\ny7\ny0\n" + std::string(1, '\0'),
-       kOneAndOneScreens + kStartOne + Win(1) + kStartOne + kTooLarge + Over(1) + kStartOne +
-           kTooSmall + Over(1) + kTooSmall + Over(1) + kTooSmall + Over(1) + kAskNumber},
+       kOneAndOneScreens + kStartOne + Win(1, kShown) + kStartOne + kTooLarge +
+           GameOver(1, kShown) + kStartOne + kTooSmall + GameOver(1, kShown) + kTooSmall +
+           GameOver(1, kShown) + kTooSmall + GameOver(1, kShown) + kAskNumber},
       {"NulReasksASettingOutOfRange", "\n2\n1\n1\n3\n1\n" + std::string(1, '\0') + "abc 5\n",
-       kWelcome + kMainMenu + kSettings + kAskNumber + NumberSet("1") + kSettings +
-           Screen("I'm thinking of a number between 1 and 1\nEnter your guess: ") + Win(1) +
-           kAskNumber + NumberSet("0") + kSettings + kAskNumber + NumberSet("5") + kSettings},
+       kWelcome + kMainMenu + kSettings + kAskNumber + MaxNumberSet(1, kShown) + kSettings +
+           kStartOne + Win(1, kShown) + kAskNumber + MaxNumberSet(0, kShown) + kSettings +
+           kAskNumber + MaxNumberSet(5, kShown) + kSettings},
       // What follows the 'N' would start a game and win it, if it were read.
-      {"UpperCaseNQuitsAfterAWin", kOneAndOne + "1\nNy1\n", kOneAndOneScreens + kStartOne + Win(1)},
+      {"UpperCaseNQuitsAfterAWin", kOneAndOne + "1\nNy1\n",
+       kOneAndOneScreens + kStartOne + Win(1, kShown)},
       {"UpperCaseNQuitsAfterAGameOver", kOneAndOne + "7\nNy1\n",
-       kOneAndOneScreens + kStartOne + kTooLarge + Over(1)},
+       kOneAndOneScreens + kStartOne + kTooLarge + GameOver(1, kShown)},
   };
   if (kWindows) {
     // Text-mode input: a typed CR LF arrives as LF, and Ctrl-Z ends input
     // (read natively, the CR would be the welcome key and the LF would
     // leave at the main menu; the Ctrl-Z would be part of the token).
     cases.push_back({"CrLfLineBreaks", CrLf(kWinLoseAndNo), kWinLoseAndNoScreens});
-    cases.push_back({"CtrlZEndsInput", "\n2\n1\n5\x1a\n3\n1\n",
-                     kWelcome + kMainMenu + kSettings + kAskNumber + NumberSet("5") + kSettings});
+    cases.push_back(
+        {"CtrlZEndsInput", "\n2\n1\n5\x1a\n3\n1\n",
+         kWelcome + kMainMenu + kSettings + kAskNumber + MaxNumberSet(5, kShown) + kSettings});
   }
   return cases;
 }
@@ -423,7 +410,7 @@ class Binary : public ::testing::TestWithParam<Case> {};
 TEST_P(Binary, PlaysTheScript) {
   const Outcome outcome = RunGame(GetParam().input);
   EXPECT_EQ(outcome.status, 0) << outcome.errors;
-  EXPECT_EQ(AsNative(outcome.output), GetParam().output);
+  EXPECT_EQ(Mismatch(AsNative(outcome.output), GetParam().output), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, Binary, ::testing::ValuesIn(Cases()),
@@ -457,7 +444,7 @@ TEST(BinaryPause, ShowsAConfirmationForASecond) {
   const Outcome outcome = RunGame("\n2\n1\n5\n", {.input = Input::Trickle, .output = Output::Pipe});
   EXPECT_EQ(outcome.status, 0) << outcome.errors;
   ASSERT_EQ(AsNative(outcome.output),
-            kWelcome + kMainMenu + kSettings + kAskNumber + NumberSet("5") + kSettings);
+            kWelcome + kMainMenu + kSettings + kAskNumber + MaxNumberSet(5, kShown) + kSettings);
   const std::size_t confirmed = outcome.output.find("set to 5") + 8;
   const auto menu = std::find_if(outcome.arrivals.begin(), outcome.arrivals.end(),
                                  [&](const Arrival& a) { return a.length > confirmed + 2; });
@@ -488,7 +475,7 @@ std::string ManyGamesInput() {
 }
 std::string ManyGamesOutput() {
   std::string output = kOneAndOneScreens;
-  for (int game = 0; game < kManyGames; ++game) output += kStartOne + Win(1);
+  for (int game = 0; game < kManyGames; ++game) output += kStartOne + Win(1, kShown);
   return output;
 }
 

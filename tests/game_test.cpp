@@ -6,14 +6,11 @@
 #include <vector>
 
 #include "screens.hpp"
+#include "scripted_console.hpp"
 #include "steps.hpp"
 
 namespace hunchline::testing {
 namespace {
-
-std::string Guess(int value) {
-  return std::to_string(value) + "\n";
-}
 
 TEST(Game, AnswersEachGuessUntilTheRightOne) {
   const int secret = SecretFor(100);

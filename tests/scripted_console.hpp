@@ -14,11 +14,10 @@
 #include "console.hpp"
 #include "game.hpp"
 #include "narrow_random.hpp"
+#include "screens.hpp"
 
 namespace hunchline::testing {
 
-inline constexpr std::string_view kCls = "<CLS>";
-inline constexpr std::string_view kPause = "<PAUSE>";
 inline constexpr std::string_view kWait = "<WAIT>";
 inline constexpr std::time_t kFixedClock = 1'700'000'000;
 
@@ -93,6 +92,19 @@ inline std::int32_t SecretFor(std::int32_t maxNumber, std::time_t clock = kFixed
   std::srand(static_cast<unsigned>(clock));
   return SecretNumber(std::rand(), maxNumber);
 }
+
+// What the player types for a guess or a setting: the number and Enter.
+inline std::string Guess(int value) {
+  return std::to_string(value) + "\n";
+}
+
+// The run of a whole script on a scripted console: its transcript and its
+// exit status.
+struct Played {
+  std::string transcript;
+  int status;
+};
+Played Play(const std::string& input, Feed feed = Feed::AllAtOnce);
 
 // Counts the non-overlapping occurrences of `needle`.
 inline std::size_t Count(std::string_view haystack, std::string_view needle) {
