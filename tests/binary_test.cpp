@@ -7,7 +7,10 @@
 // names the program that starts the binary (HUNCHLINE_LAUNCHER) and asks
 // for the Windows comparison (HUNCHLINE_WINDOWS_OUTPUT), which expects the
 // text-mode output of the Windows runtime and adds the cases that only
-// Windows' text-mode input gives a meaning to.
+// Windows' text-mode input gives a meaning to. There every game is started
+// by HUNCHLINE_WITH_ENVIRONMENT with COMSPEC naming the stand-in command
+// interpreter HUNCHLINE_CLEAR_STAND_IN, which writes a marker for each
+// clear, so that a transcript shows where the clears came.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -35,6 +38,9 @@
 #endif
 #ifndef HUNCHLINE_WINDOWS_OUTPUT
 #define HUNCHLINE_WINDOWS_OUTPUT 0
+#define HUNCHLINE_WITH_ENVIRONMENT ""
+#define HUNCHLINE_CLEAR_STAND_IN ""
+#define HUNCHLINE_PLANTED_FOLDER ""
 #endif
 
 namespace {
@@ -56,11 +62,11 @@ using hunchline::testing::Win;
 
 constexpr bool kWindows = HUNCHLINE_WINDOWS_OUTPUT != 0;
 
-// What the native build writes to clear the screen. The Windows build runs
-// "cls" instead, for which wine's cmd writes nothing when standard output
-// is a file or a pipe (it clears a real console only): there the clears
-// leave no trace in the output.
-const std::string kClear = kWindows ? "" : "\033[H\033[2J\033[3J";
+// What a clear writes: natively the terminal's sequence; on Windows the
+// marker of the stand-in command interpreter. (The real one, wine's cmd,
+// writes nothing for "cls" when standard output is a file or a pipe.)
+const std::string kClear =
+    kWindows ? std::string(hunchline::testing::kCls) : "\033[H\033[2J\033[3J";
 
 // When a piece of the output arrived, for output read through a pipe: the
 // output's length by then, and the time.
@@ -115,6 +121,9 @@ struct Setup {
   Input input = Input::File;
   Output output = Output::File;
   bool smallStack = false;  // a 64 KiB stack limit
+  // Windows: COMSPEC removed from the game's environment, and the game
+  // started from the folder where a stand-in is planted as cmd.exe.
+  bool withoutComspec = false;
 };
 
 constexpr rlim_t kSmallStack = 64 * 1024;
@@ -152,7 +161,15 @@ void SetNonBlocking(int fd) {
       setrlimit(RLIMIT_STACK, &limit);
     }
   }
-  if (*launcher != '\0') {
+  if (kWindows) {
+    // Windows programs take these paths on wine's drive Z:, the root.
+    const std::string comspec =
+        setup.withoutComspec ? "COMSPEC=" : std::string("COMSPEC=Z:") + HUNCHLINE_CLEAR_STAND_IN;
+    const std::string game = std::string("Z:") + HUNCHLINE_BINARY;
+    if (setup.withoutComspec && chdir(HUNCHLINE_PLANTED_FOLDER) != 0) _exit(126);
+    execl(launcher, launcher, HUNCHLINE_WITH_ENVIRONMENT, comspec.c_str(), game.c_str(),
+          static_cast<char*>(nullptr));
+  } else if (*launcher != '\0') {
     execl(launcher, launcher, HUNCHLINE_BINARY, static_cast<char*>(nullptr));
   } else {
     execl(HUNCHLINE_BINARY, HUNCHLINE_BINARY, static_cast<char*>(nullptr));
@@ -314,6 +331,14 @@ Outcome RunGame(const std::string& input, const Setup& setup = {},
   return outcome;
 }
 
+// How every run must end: by itself, with status 0, and with nothing
+// written to standard error (on Windows, by neither the game, its runtime,
+// nor the command interpreter that its clears start).
+void ExpectCleanEnd(const Outcome& outcome) {
+  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  EXPECT_EQ(outcome.errors, "");
+}
+
 // The screens as the built program shows them: nothing for a pause, and
 // kClear for a clear.
 const Markers kShown{.clear = kClear, .pause = ""};
@@ -409,7 +434,7 @@ class Binary : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Binary, PlaysTheScript) {
   const Outcome outcome = RunGame(GetParam().input);
-  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  ExpectCleanEnd(outcome);
   EXPECT_EQ(Mismatch(AsNative(outcome.output), GetParam().output), "");
 }
 
@@ -423,8 +448,8 @@ TEST(BinaryGarbage, EndsWithStatusZeroOnAnyBytes) {
   for (int run = 0; run < 6; ++run) {
     std::string input = "\n2\n2\n1\n3\n";  // a budget of one: no pause after a guess
     for (int i = 0; i < 16384; ++i) input += static_cast<char>(random() % 256);
-    const Outcome outcome = RunGame(input);
-    EXPECT_EQ(outcome.status, 0) << "run " << run << ": " << outcome.errors;
+    SCOPED_TRACE("run " + std::to_string(run));
+    ExpectCleanEnd(RunGame(input));
   }
 }
 
@@ -432,7 +457,7 @@ TEST(BinaryGarbage, EndsWithStatusZeroOnAnyBytes) {
 // to the end and exits with status 0.
 TEST(BinaryOutput, EndsWithStatusZeroWhenNobodyReadsTheOutput) {
   const Outcome outcome = RunGame("\n2\n2\n1\n3\n0\ny0\nn\n", {.output = Output::ClosedPipe});
-  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  ExpectCleanEnd(outcome);
 }
 
 // The pause: the confirmation of a setting stays on screen a whole second
@@ -442,7 +467,7 @@ TEST(BinaryOutput, EndsWithStatusZeroWhenNobodyReadsTheOutput) {
 // make longer but never shorter.
 TEST(BinaryPause, ShowsAConfirmationForASecond) {
   const Outcome outcome = RunGame("\n2\n1\n5\n", {.input = Input::Trickle, .output = Output::Pipe});
-  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  ExpectCleanEnd(outcome);
   ASSERT_EQ(AsNative(outcome.output),
             kWelcome + kMainMenu + kSettings + kAskNumber + MaxNumberSet(5, kShown) + kSettings);
   const std::size_t confirmed = outcome.output.find("set to 5") + 8;
@@ -507,7 +532,7 @@ TEST_P(BinaryStreams, PlaysTheWholeScript) {
     GTEST_SKIP() << "a POSIX matter: Windows has no non-blocking console streams or stack limit";
   }
   const Outcome outcome = RunGame(GetParam().input, GetParam().setup);
-  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  ExpectCleanEnd(outcome);
   EXPECT_EQ(Mismatch(AsNative(outcome.output), GetParam().output), "");
 }
 
