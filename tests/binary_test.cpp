@@ -443,6 +443,21 @@ INSTANTIATE_TEST_SUITE_P(Scripts, Binary, ::testing::ValuesIn(Cases()),
                            return std::string(info.param.name);
                          });
 
+// Where COMSPEC is unset, a clear runs the command interpreter of the
+// system folder, which writes nothing into a redirected transcript, and
+// never the cmd.exe lying in the folder the game starts from: that one, a
+// copy of the stand-in, would write its markers.
+TEST(BinaryClear, RunsTheSystemCommandInterpreterWhereComspecIsUnset) {
+  if (!kWindows) GTEST_SKIP() << "a Windows matter: natively a clear writes to the terminal";
+  const Outcome outcome = RunGame(kWinLoseAndNo, {.withoutComspec = true});
+  ExpectCleanEnd(outcome);
+  std::string unmarked = kWinLoseAndNoScreens;
+  for (auto at = unmarked.find(kClear); at != std::string::npos; at = unmarked.find(kClear, at)) {
+    unmarked.erase(at, kClear.size());
+  }
+  EXPECT_EQ(Mismatch(AsNative(outcome.output), unmarked), "");
+}
+
 TEST(BinaryGarbage, EndsWithStatusZeroOnAnyBytes) {
   std::mt19937 random(42U);
   for (int run = 0; run < 6; ++run) {

@@ -3,9 +3,10 @@
 # - its file format is FORMAT (the machine type: pei-x86-64 or pei-i386), it
 #   is a console program, it imports only the system's KERNEL32.dll and
 #   msvcrt.dll, nothing of the toolchain, and the pieces the console layer
-#   relies on come from them: kernel32 Sleep (behind the runtime's sleep) and
-#   msvcrt's system, srand, rand and TIME, and not its 32-bit time or
-#   _time32;
+#   relies on come from them: kernel32 Sleep (behind the runtime's sleep)
+#   and GetSystemDirectoryA (where the clear's command interpreter is), and
+#   msvcrt's system, _putenv, srand, rand and TIME, and not its 32-bit time
+#   or _time32;
 # - its version resource gives VERSION as numbers and as text, the product
 #   name, a description, the file's own name and the licence's COPYRIGHT
 #   line, in the block its translation entry names;
@@ -55,7 +56,7 @@ function(check_image file label)
 
   # DLL=NAMES: each of NAMES is imported from DLL; DLL!NAMES: none is (the
   # runtime's 32-bit clocks end in 2038).
-  foreach(pair "KERNEL32.dll=Sleep" "msvcrt.dll=system;srand;rand;${TIME}"
+  foreach(pair "KERNEL32.dll=Sleep;GetSystemDirectoryA" "msvcrt.dll=system;_putenv;srand;rand;${TIME}"
           "msvcrt.dll!time;_time32")
     string(REGEX MATCH "^([^=!]+)([=!])(.*)" ignored "${pair}")
     set(dll "${CMAKE_MATCH_1}")
