@@ -1,7 +1,7 @@
 // End-to-end: scripted, empty and garbage input given to the real
 // executable, also through streams in the states other programs leave them
-// and under a small stack limit. Scripts use a max number of 1, whose
-// secret is always 1, so nothing depends on the clock.
+// and under a small stack limit. Most scripts use a max number of 1, whose
+// secret is always 1; the few that depend on the clock say how.
 //
 // The same cases run against the Windows executables under wine: the build
 // names the program that starts the binary (HUNCHLINE_LAUNCHER) and asks
@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -124,6 +126,9 @@ struct Setup {
   // Windows: COMSPEC removed from the game's environment, and the game
   // started from the folder where a stand-in is planted as cmd.exe.
   bool withoutComspec = false;
+  // An input fed a line at a time stays open after its last line, until
+  // the game has ended by itself.
+  bool inputHeldOpen = false;
 };
 
 constexpr rlim_t kSmallStack = 64 * 1024;
@@ -226,6 +231,7 @@ class Streams {
  private:
   void FeedLine() {
     if (next_ == lines_.size()) {
+      if (setup_.inputHeldOpen) return;
       close(feed_);  // the end of input
       feed_ = -1;
       return;
@@ -393,6 +399,44 @@ void PrintTo(const Case& c, std::ostream* os) {
   *os << c.name;
 }
 
+// Settings typed at the ends of the int range, -1 and 0, and beyond the
+// ends, which clamp: each is stored and shown back as it converts.
+Case SettingsAtTheEndsOfTheIntRange() {
+  struct Typed {
+    const char* text;
+    int shown;
+  };
+  // The last is in range, so that the key asks no more.
+  const Typed maxNumbers[] = {{"-2147483648", INT_MIN},
+                              {"-2147483649", INT_MIN},
+                              {"-1", -1},
+                              {"0", 0},
+                              {"2147483648", INT_MAX}};
+  std::string input = "\n2\n";
+  std::string output = kWelcome + kMainMenu + kSettings;
+  for (const Typed& typed : maxNumbers) {
+    input += "1\n" + std::string(typed.text) + "\n";
+    output += kAskNumber + MaxNumberSet(typed.shown, kShown) + kSettings;
+  }
+  return {"SettingsAtTheEndsOfTheIntRange", input + "2\n2147483647\n",
+          output + kAskGuesses + MaxGuessesSet(INT_MAX, kShown) + kSettings};
+}
+
+// Every byte but the keys of a play-again prompt (y, Y, n, N and NUL) is
+// passed over there: none ends the input or counts as a key, so the 'y'
+// after them all starts the next game. On Windows, Ctrl-Z is left out: text
+// mode ends the input there.
+Case EveryOtherByteAtAPlayAgainPrompt() {
+  std::string input = "\n2\n1\n1\n3\n1\n";
+  for (int byte = 1; byte < 256; ++byte) {
+    const bool key = std::string_view("yYnN").find(static_cast<char>(byte)) != std::string::npos;
+    if (!key && !(kWindows && byte == 0x1a)) input += static_cast<char>(byte);
+  }
+  return {"EveryOtherByteIsPassedOverAtAPlayAgainPrompt", input + "y",
+          kWelcome + kMainMenu + kSettings + kAskNumber + MaxNumberSet(1, kShown) + kSettings +
+              kStartOne + Win(1, kShown) + kStartOne};
+}
+
 std::vector<Case> Cases() {
   std::vector<Case> cases = {
       {"EmptyInput", "", kWelcome + kMainMenu},
@@ -417,6 +461,15 @@ std::vector<Case> Cases() {
        kOneAndOneScreens + kStartOne + Win(1, kShown)},
       {"UpperCaseNQuitsAfterAGameOver", kOneAndOne + "7\nNy1\n",
        kOneAndOneScreens + kStartOne + kTooLarge + GameOver(1, kShown)},
+      // 32769 is above every secret that one value of the Windows runtime's
+      // 15-bit generator can give, and below all but 1 in 65535 of the
+      // whole range's: the one case that depends on the clock.
+      {"AWideRangeDrawsFromAllOfIt", "\n2\n1\n2147483647\n2\n1\n3\n32769\nn\n",
+       kWelcome + kMainMenu + kSettings + kAskNumber + MaxNumberSet(INT_MAX, kShown) + kSettings +
+           kAskGuesses + MaxGuessesSet(1, kShown) + kSettings + GameStart(INT_MAX, kShown) +
+           kTooSmall + GameOver(1, kShown)},
+      SettingsAtTheEndsOfTheIntRange(),
+      EveryOtherByteAtAPlayAgainPrompt(),
   };
   if (kWindows) {
     // Text-mode input: a typed CR LF arrives as LF, and Ctrl-Z ends input
@@ -475,22 +528,32 @@ TEST(BinaryOutput, EndsWithStatusZeroWhenNobodyReadsTheOutput) {
   ExpectCleanEnd(outcome);
 }
 
-// The pause: the confirmation of a setting stays on screen a whole second
-// before the settings menu replaces it. The game cannot have read the value
-// before it was fed, so the menu comes at least a second after that, however
-// late this test sees either: a lower bound only, which a busy machine can
-// make longer but never shorter.
+// The pause: the confirmation of a setting stays on screen a second before
+// the next screen replaces it. From below, the game cannot have read the
+// value before it was fed, so the next screen comes at least a second after
+// that, however late this test sees either. From above, the next screen's
+// output arrives within a bound of the confirmation's own that a busy
+// machine may stretch by some tenths of a second (on Windows the clear also
+// starts a program), but that a pause twice too long exceeds.
 TEST(BinaryPause, ShowsAConfirmationForASecond) {
   const Outcome outcome = RunGame("\n2\n1\n5\n", {.input = Input::Trickle, .output = Output::Pipe});
   ExpectCleanEnd(outcome);
   ASSERT_EQ(AsNative(outcome.output),
             kWelcome + kMainMenu + kSettings + kAskNumber + MaxNumberSet(5, kShown) + kSettings);
-  const std::size_t confirmed = outcome.output.find("set to 5") + 8;
-  const auto menu = std::find_if(outcome.arrivals.begin(), outcome.arrivals.end(),
-                                 [&](const Arrival& a) { return a.length > confirmed + 2; });
-  ASSERT_NE(menu, outcome.arrivals.end());
-  const std::chrono::duration<double> gap = menu->time - outcome.lastLineFed;
-  EXPECT_GE(gap.count(), 0.9);
+  // Where the confirmation's line ends, its line break (CR LF on Windows)
+  // included.
+  const std::size_t confirmed = outcome.output.find('\n', outcome.output.find("set to 5")) + 1;
+  const auto arrivedBy = [&](std::size_t length) {
+    return std::find_if(outcome.arrivals.begin(), outcome.arrivals.end(),
+                        [&](const Arrival& a) { return a.length >= length; });
+  };
+  const auto confirmation = arrivedBy(confirmed);
+  const auto next = arrivedBy(confirmed + 1);
+  ASSERT_NE(next, outcome.arrivals.end());
+  const std::chrono::duration<double> sinceFed = next->time - outcome.lastLineFed;
+  const std::chrono::duration<double> shown = next->time - confirmation->time;
+  EXPECT_GE(sinceFed.count(), 0.9);
+  EXPECT_LE(shown.count(), 1.6);
 }
 
 struct StreamCase {
@@ -526,9 +589,11 @@ std::vector<StreamCase> StreamCases() {
       // Every read fails: that ends the input, at once.
       {"DirectoryAsInput", {.input = Input::Directory}, "", kWelcome + kMainMenu, false},
       {"ClosedInput", {.input = Input::Closed}, "", kWelcome + kMainMenu, false},
-      // A read that would block waits for the next line instead.
+      // A read that would block waits for the next line instead, and reads
+      // it as soon as it comes: the input stays open after its last line,
+      // so a game that waited for it to close would never end.
       {"NonBlockingInputFedSlowly",
-       {.input = Input::NonBlockingTrickle},
+       {.input = Input::NonBlockingTrickle, .inputHeldOpen = true},
        kWinLoseAndNo,
        kWinLoseAndNoScreens},
       // A write that would block waits for the reader instead.
