@@ -25,7 +25,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -33,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include "narrow_random.hpp"
 #include "screens.hpp"
 
 #ifndef HUNCHLINE_LAUNCHER
@@ -129,6 +132,10 @@ struct Setup {
   // An input fed a line at a time stays open after its last line, until
   // the game has ended by itself.
   bool inputHeldOpen = false;
+  // For an input fed a line at a time and output read through a pipe: once
+  // the script's lines are fed, what to type next, given the output so far
+  // (nothing yet when empty). The input then stays open.
+  std::function<std::string(const std::string& output)> answer{};
 };
 
 constexpr rlim_t kSmallStack = 64 * 1024;
@@ -230,8 +237,13 @@ class Streams {
 
  private:
   void FeedLine() {
+    if (next_ == lines_.size() && setup_.answer && output.size() > answered_) {
+      answered_ = output.size();
+      std::string line = setup_.answer(output);
+      if (!line.empty()) lines_.push_back(std::move(line));
+    }
     if (next_ == lines_.size()) {
-      if (setup_.inputHeldOpen) return;
+      if (setup_.inputHeldOpen || setup_.answer) return;
       close(feed_);  // the end of input
       feed_ = -1;
       return;
@@ -261,6 +273,7 @@ class Streams {
   const Setup& setup_;
   std::vector<std::string> lines_;
   std::size_t next_ = 0;
+  std::size_t answered_ = 0;  // how much output had come by the last answer
   // Late enough that the game's first read finds nothing there yet.
   std::chrono::steady_clock::time_point nextLine_ =
       std::chrono::steady_clock::now() + 5 * kTrickleWait;
@@ -554,6 +567,54 @@ TEST(BinaryPause, ShowsAConfirmationForASecond) {
   const std::chrono::duration<double> shown = next->time - confirmation->time;
   EXPECT_GE(sinceFed.count(), 0.9);
   EXPECT_LE(shown.count(), 1.6);
+}
+
+// The secret number that a game started in second `clock` draws for a max
+// number within reach of the C runtime's generator: the remainder of the
+// generator's first value after seeding with the clock, plus 1. On Windows
+// that generator is the runtime's narrow one.
+int SecretAt(std::time_t clock, int maxNumber) {
+  const auto seed = static_cast<unsigned>(clock);
+  if (kWindows) {
+    hunchline::testing::NarrowRandom narrow;
+    narrow.Seed(seed);
+    return narrow.Next() % maxNumber + 1;
+  }
+  std::srand(seed);
+  return std::rand() % maxNumber + 1;
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// The clock each game is seeded from is the wall clock. At each game start
+// this test guesses the secret of the second it sees that screen in, then
+// that of the second before, in case a second began between the game's
+// reading of the clock and this test's. A game that read another clock
+// would be lost three times over but for a chance of 6 in 30000.
+TEST(BinaryClock, SeedsEachGameFromTheWallClock) {
+  constexpr int kMaxNumber = 30000;  // in reach of the narrow generator too
+  std::time_t started = 0;
+  int games = 0;
+  const auto answer = [&](const std::string& output) -> std::string {
+    const std::string shown = AsNative(output);
+    if (EndsWith(shown, GameStart(kMaxNumber, kShown))) {
+      started = std::time(nullptr);
+      return std::to_string(SecretAt(started, kMaxNumber)) + "\n";
+    }
+    if (EndsWith(shown, "Enter your guess: ")) {
+      return std::to_string(SecretAt(started - 1, kMaxNumber)) + "\n";
+    }
+    if (EndsWith(shown, GameOver(2, kShown)) && ++games < 3) return "y";
+    return EndsWith(shown, "Play again? y/n ") ? "n\n" : "";
+  };
+  const Outcome outcome =
+      RunGame("\n2\n1\n30000\n2\n2\n3\n",
+              {.input = Input::Trickle, .output = Output::Pipe, .answer = answer});
+  ExpectCleanEnd(outcome);
+  EXPECT_EQ(hunchline::testing::Count(outcome.output, "Congratulations"), 1U)
+      << AsNative(outcome.output);
 }
 
 struct StreamCase {

@@ -83,6 +83,16 @@ inline std::string GameOver(int maxGuesses, const Markers& markers = {}) {
                 markers);
 }
 
+// Counts the non-overlapping occurrences of `needle`.
+inline std::size_t Count(std::string_view haystack, std::string_view needle) {
+  std::size_t count = 0;
+  for (auto at = haystack.find(needle); at != std::string_view::npos;
+       at = haystack.find(needle, at + needle.size())) {
+    ++count;
+  }
+  return count;
+}
+
 // Empty when the two transcripts agree; else where they part, in a few
 // words: the lengths, the first differing offset and a short window of both
 // sides from there. A test framework's own report of two unequal strings of

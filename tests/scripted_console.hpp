@@ -106,14 +106,4 @@ struct Played {
 };
 Played Play(const std::string& input, Feed feed = Feed::AllAtOnce);
 
-// Counts the non-overlapping occurrences of `needle`.
-inline std::size_t Count(std::string_view haystack, std::string_view needle) {
-  std::size_t count = 0;
-  for (auto at = haystack.find(needle); at != std::string_view::npos;
-       at = haystack.find(needle, at + needle.size())) {
-    ++count;
-  }
-  return count;
-}
-
 }  // namespace hunchline::testing
