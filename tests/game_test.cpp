@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "screens.hpp"
@@ -117,9 +116,13 @@ TEST(Game, DrawsFromTheWholeRangeWhateverTheGeneratorsWidth) {
 TEST(Game, EachGameDrawsForTheSecondItStartsIn) {
   const std::vector<std::time_t> clocks{kFixedClock,     kFixedClock, kFixedClock + 1,
                                         kFixedClock + 1, kFixedClock, kFixedClock + 2};
-  for (const auto& [generator, maxNumber] :
-       {std::pair{Generator::CLibrary, 100}, std::pair{Generator::Narrow, INT32_MAX}}) {
-    auto secret = [&](std::time_t clock) { return SecretWith(generator, maxNumber, clock); };
+  struct Draws {
+    Generator generator;
+    std::int32_t maxNumber;
+  };
+  for (const Draws draws : {Draws{Generator::CLibrary, 100}, Draws{Generator::Narrow, INT32_MAX}}) {
+    const std::int32_t maxNumber = draws.maxNumber;
+    auto secret = [&](std::time_t clock) { return SecretWith(draws.generator, maxNumber, clock); };
     ASSERT_NE(secret(kFixedClock), secret(kFixedClock + 1));
     ASSERT_NE(secret(kFixedClock + 1), secret(kFixedClock + 2));
     std::string input = "\n2\n1\n" + Guess(maxNumber) + "3\n";
@@ -131,7 +134,7 @@ TEST(Game, EachGameDrawsForTheSecondItStartsIn) {
     }
     input.back() = 'n';
     ScriptedConsole console(input);
-    console.generator = generator;
+    console.generator = draws.generator;
     console.clockReadings = clocks;
     EXPECT_EQ(hunchline::Run(console), 0);
     EXPECT_EQ(console.transcript, expected) << maxNumber;
