@@ -132,11 +132,12 @@ struct Setup {
   // An input fed a line at a time stays open after its last line, until
   // the game has ended by itself.
   bool inputHeldOpen = false;
-  // For an input fed a line at a time and output read through a pipe: once
-  // the script's lines are fed, what to type next, given the output so far
-  // (nothing yet when empty). The input then stays open.
-  std::function<std::string(const std::string& output)> answer{};
 };
+
+// For an input fed a line at a time and output read through a pipe: once
+// the script's lines are fed, what to type next, given the output so far
+// (nothing yet when empty). The input then stays open.
+using Answer = std::function<std::string(const std::string& output)>;
 
 constexpr rlim_t kSmallStack = 64 * 1024;
 constexpr auto kTrickleWait = std::chrono::milliseconds(10);
@@ -204,8 +205,8 @@ std::vector<std::string> Lines(const std::string& input) {
 // at a time and reads the output, as the setup asks.
 class Streams {
  public:
-  Streams(const Setup& setup, const std::string& input, int feed, int drain)
-      : setup_(setup), lines_(Lines(input)), feed_(feed), drain_(drain) {}
+  Streams(const Setup& setup, const Answer& answer, const std::string& input, int feed, int drain)
+      : setup_(setup), answer_(answer), lines_(Lines(input)), feed_(feed), drain_(drain) {}
   Streams(const Streams&) = delete;
   Streams& operator=(const Streams&) = delete;
   ~Streams() {
@@ -237,13 +238,13 @@ class Streams {
 
  private:
   void FeedLine() {
-    if (next_ == lines_.size() && setup_.answer && output.size() > answered_) {
+    if (next_ == lines_.size() && answer_ && output.size() > answered_) {
       answered_ = output.size();
-      std::string line = setup_.answer(output);
+      std::string line = answer_(output);
       if (!line.empty()) lines_.push_back(std::move(line));
     }
     if (next_ == lines_.size()) {
-      if (setup_.inputHeldOpen || setup_.answer) return;
+      if (setup_.inputHeldOpen || answer_) return;
       close(feed_);  // the end of input
       feed_ = -1;
       return;
@@ -271,6 +272,7 @@ class Streams {
   }
 
   const Setup& setup_;
+  const Answer& answer_;
   std::vector<std::string> lines_;
   std::size_t next_ = 0;
   std::size_t answered_ = 0;  // how much output had come by the last answer
@@ -282,7 +284,7 @@ class Streams {
 };
 
 // Runs the game with `input` as its standard input, within a deadline.
-Outcome RunGame(const std::string& input, const Setup& setup = {},
+Outcome RunGame(const std::string& input, const Setup& setup = {}, const Answer& answer = {},
                 std::chrono::seconds deadline = kDeadline) {
   char inPath[] = "/tmp/hunchline-in-XXXXXX";
   char outPath[] = "/tmp/hunchline-out-XXXXXX";
@@ -325,7 +327,7 @@ Outcome RunGame(const std::string& input, const Setup& setup = {},
   close(in);
   close(out);
   close(err);
-  Streams streams(setup, input, feed, drain);
+  Streams streams(setup, answer, input, feed, drain);
   int raw = 0;
   const auto end = std::chrono::steady_clock::now() + deadline;
   while (waitpid(pid, &raw, WNOHANG) == 0) {
@@ -609,9 +611,8 @@ TEST(BinaryClock, SeedsEachGameFromTheWallClock) {
     if (EndsWith(shown, GameOver(2, kShown)) && ++games < 3) return "y";
     return EndsWith(shown, "Play again? y/n ") ? "n\n" : "";
   };
-  const Outcome outcome =
-      RunGame("\n2\n1\n30000\n2\n2\n3\n",
-              {.input = Input::Trickle, .output = Output::Pipe, .answer = answer});
+  const Outcome outcome = RunGame("\n2\n1\n30000\n2\n2\n3\n",
+                                  {.input = Input::Trickle, .output = Output::Pipe}, answer);
   ExpectCleanEnd(outcome);
   EXPECT_EQ(hunchline::testing::Count(outcome.output, "Congratulations"), 1U)
       << AsNative(outcome.output);
