@@ -478,7 +478,7 @@ std::vector<Case> Cases() {
        kOneAndOneScreens + kStartOne + kTooLarge + GameOver(1, kShown)},
       // 32769 is above every secret that one value of the Windows runtime's
       // 15-bit generator can give, and below all but 1 in 65535 of the
-      // whole range's: the one case that depends on the clock.
+      // whole range's: of these scripts the one that depends on the clock.
       {"AWideRangeDrawsFromAllOfIt", "\n2\n1\n2147483647\n2\n1\n3\n32769\nn\n",
        kWelcome + kMainMenu + kSettings + kAskNumber + MaxNumberSet(INT_MAX, kShown) + kSettings +
            kAskGuesses + MaxGuessesSet(1, kShown) + kSettings + GameStart(INT_MAX, kShown) +
