@@ -46,6 +46,13 @@ class Console {
   void Pause();
   std::time_t Now() { return TimeRaw(); }
 
+  // The generator the secret numbers come from: Seed starts its sequence
+  // anew, which then depends on the seed alone, and Random gives its next
+  // value, from 0 to RandomMax().
+  void Seed(unsigned seed) { SeedRaw(seed); }
+  int Random() { return RandomRaw(); }
+  int RandomMax() const { return RandomMaxRaw(); }
+
  protected:
   // Consoles are never deleted through this class, and a virtual destructor
   // would bring in the C++ runtime's operator delete for nothing.
@@ -61,6 +68,9 @@ class Console {
   virtual std::time_t TimeRaw() = 0;
   // At the end of the run, after the last flush; may use WriteRaw.
   virtual void FinishRaw() {}
+  virtual void SeedRaw(unsigned seed) = 0;
+  virtual int RandomRaw() = 0;
+  virtual int RandomMaxRaw() const = 0;
 
  private:
   bool Fill();

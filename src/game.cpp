@@ -1,6 +1,6 @@
 #include "game.hpp"
 
-#include <cstdlib>
+#include <cstdint>
 
 #include "console.hpp"
 
@@ -33,13 +33,45 @@ Step PlayAgain(Game& game) {
   return Step::ComeBack;
 }
 
-// What rand() gives first after srand(seed).
-int DrawFor(LastDraw& last, unsigned seed) {
-  if (!last.made || last.seed != seed) {
-    std::srand(seed);
-    last = {.made = true, .seed = seed, .drawn = std::rand()};
+// The magnitude of a max number other than 0: from 1 to 2^31.
+std::uint32_t Magnitude(std::int32_t maxNumber) {
+  const auto bits = static_cast<std::uint32_t>(maxNumber);
+  return maxNumber < 0 ? 0U - bits : bits;
+}
+
+// A draw from 0 to magnitude - 1 for a range wider than the generator. Its
+// next values are taken as the digits, in base RandomMax() + 1, of one
+// number spread evenly over 0 to span - 1, span being the base to the power
+// of the digits taken. The remainder of that number by magnitude favours no
+// value by more than 1 / span, so digits are taken until span is at least
+// 2^16 times magnitude: then every secret's chance is within 1/65536 of its
+// fair share, far finer than any player can tell (four values of a 15-bit
+// generator for the widest range). The remainder is kept as the digits come
+// in, so nothing overflows: the base and the remainder stay below 2^31.
+int WideDraw(Console& console, std::uint32_t magnitude) {
+  const std::uint64_t base = std::uint64_t{static_cast<unsigned>(console.RandomMax())} + 1;
+  const std::uint64_t enough = std::uint64_t{magnitude} << 16U;
+  std::uint64_t remainder = 0;
+  std::uint64_t span = 1;
+  while (span < enough) {
+    remainder = (remainder * base + static_cast<unsigned>(console.Random())) % magnitude;
+    span = span > enough / base ? enough : span * base;  // saturates instead of overflowing
   }
-  return last.drawn;
+  return static_cast<int>(remainder);
+}
+
+// The secret for a game seeded with `seed`: the last game's again when it
+// had the same seed and range.
+std::int32_t DrawOrReuse(Game& game, unsigned seed) {
+  LastDraw& last = game.lastDraw;
+  const std::int32_t maxNumber = game.state.maxNumber;
+  if (!last.made || last.seed != seed || last.maxNumber != maxNumber) {
+    last = {.made = true,
+            .seed = seed,
+            .maxNumber = maxNumber,
+            .secret = DrawSecret(game.console, seed, maxNumber)};
+  }
+  return last.secret;
 }
 
 // The too-small test alone: where a CheckAnswer left waiting by a "too
@@ -74,6 +106,14 @@ std::int32_t SecretNumber(int drawn, std::int32_t maxNumber) {
   return static_cast<std::int32_t>(std::int64_t{drawn} % maxNumber + 1);
 }
 
+std::int32_t DrawSecret(Console& console, unsigned seed, std::int32_t maxNumber) {
+  console.Seed(seed);
+  const std::uint32_t magnitude = Magnitude(maxNumber);
+  // A generator that covers the range draws as it always has.
+  const bool covered = magnitude - 1 <= static_cast<unsigned>(console.RandomMax());
+  return SecretNumber(covered ? console.Random() : WideDraw(console, magnitude), maxNumber);
+}
+
 Step PlayGame(Game& game) {
   GameState& state = game.state;
   Console& console = game.console;
@@ -81,8 +121,7 @@ Step PlayGame(Game& game) {
   if (state.maxNumber == 0) state.maxNumber = kDefaultMaxNumber;
   // Every game draws as if seeded anew with the time, so two games in the
   // same second share a number.
-  const int drawn = DrawFor(game.lastDraw, static_cast<unsigned>(console.Now()));
-  state.randomNumber = SecretNumber(drawn, state.maxNumber);
+  state.randomNumber = DrawOrReuse(game, static_cast<unsigned>(console.Now()));
   clrScrn(console);
   state.usedGuesses = 0;
   Print(console, "I'm thinking of a number between 1 and ", state.maxNumber, "\n");

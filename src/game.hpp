@@ -26,4 +26,10 @@ std::optional<Step> ResumeWaitingGame(Game& game);
 // (not 0): from 1 to the magnitude of maxNumber.
 std::int32_t SecretNumber(int drawn, std::int32_t maxNumber);
 
+// The secret number of a game whose generator is seeded with `seed`, for
+// `maxNumber` (not 0): from 1 to the magnitude of maxNumber, whatever the
+// width of the console's generator. Where that covers the range, its first
+// value is the draw of SecretNumber; a wider range combines several values.
+std::int32_t DrawSecret(Console& console, unsigned seed, std::int32_t maxNumber);
+
 }  // namespace hunchline

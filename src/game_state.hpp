@@ -60,15 +60,16 @@ struct PendingReturns {
   std::uint8_t settingCount = 0;
 };
 
-// The last seed a game started with and the first draw it gave. Nothing
-// but the start of a game uses the generator, so a seed always gives the
-// same draw, and a game started with the seed of the previous one may reuse
-// its draw instead of seeding again, which costs far more than the rest of
-// a short game (in a scripted run the clock moves once a second).
+// The last game's seed, range and secret number. Nothing but the start of
+// a game uses the generator, so a seed and a range always give the same
+// secret, and a game started with the seed and range of the previous one
+// may reuse its secret instead of seeding again, which costs far more than
+// the rest of a short game (in a scripted run the clock moves once a second).
 struct LastDraw {
-  bool made = false;  // false until the first game has seeded
+  bool made = false;  // false until the first game has drawn
   unsigned seed = 0;
-  int drawn = 0;
+  std::int32_t maxNumber = 0;
+  std::int32_t secret = 0;
 };
 
 // Everything the steps work on.

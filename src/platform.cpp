@@ -7,8 +7,13 @@
 #include <ctime>
 
 #ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
 #include <io.h>
 #include <unistd.h>  // the toolchain runtime's sleep, which waits through Sleep
+#include <windows.h>
+
+#include <array>
+#include <cstring>
 #else
 #include <poll.h>
 #include <termios.h>
@@ -51,6 +56,24 @@ bool EchoFollowsOutput() {
 }
 bool AtLineStartAfterEcho(const char* /*bytes*/, int /*got*/, bool /*before*/) {
   return true;
+}
+// system() runs its command with the program that COMSPEC names: the
+// user's choice of command interpreter, kept. Where COMSPEC is unset the
+// runtime looks for cmd.exe in the current folder first, and would run
+// whatever cmd.exe lies in the folder the game was started from, so this
+// names the one of the system folder instead. False when there is none to
+// name, and so nothing to clear with.
+bool NameCommandInterpreter() {
+  const char* named = std::getenv("COMSPEC");
+  if (named != nullptr && *named != '\0') return true;
+  constexpr std::string_view kSetting = "COMSPEC=";
+  constexpr std::string_view kProgram = "\\cmd.exe";
+  std::array<char, kSetting.size() + MAX_PATH + kProgram.size() + 1> setting{};
+  std::memcpy(setting.data(), kSetting.data(), kSetting.size());
+  const UINT folder = GetSystemDirectoryA(setting.data() + kSetting.size(), MAX_PATH);
+  if (folder == 0 || folder >= MAX_PATH) return false;
+  std::memcpy(setting.data() + kSetting.size() + folder, kProgram.data(), kProgram.size());
+  return _putenv(setting.data()) == 0;
 }
 #else
 int ReadSome(char* buffer, std::size_t size) {
@@ -144,7 +167,7 @@ void SystemConsole::WriteRaw(std::string_view bytes) {
 void SystemConsole::ClearRaw() {
 #ifdef _WIN32
   Flush();
-  static_cast<void>(std::system("cls"));
+  if (NameCommandInterpreter()) static_cast<void>(std::system("cls"));
   atLineStart_ = true;  // cls leaves the cursor top left
 #else
   // Cursor home, erase the screen, erase the scroll-back: what `clear` writes
@@ -158,7 +181,25 @@ void SystemConsole::SleepRaw() {
 }
 
 std::time_t SystemConsole::TimeRaw() {
+#ifdef _WIN32
+  // The runtime's time() is 32 bits wide in the i386 build and would end in
+  // 2038; time_t itself is 64 bits wide in both builds.
+  return _time64(nullptr);
+#else
   return std::time(nullptr);
+#endif
+}
+
+void SystemConsole::SeedRaw(unsigned seed) {
+  std::srand(seed);
+}
+
+int SystemConsole::RandomRaw() {
+  return std::rand();
+}
+
+int SystemConsole::RandomMaxRaw() const {
+  return RAND_MAX;
 }
 
 // Output that is not a terminal stays exactly what the game wrote.

@@ -20,6 +20,9 @@ class SystemConsole final : public Console {
   void ClearRaw() override;
   void SleepRaw() override;
   std::time_t TimeRaw() override;
+  void SeedRaw(unsigned seed) override;
+  int RandomRaw() override;
+  int RandomMaxRaw() const override;
   // Ends the line the cursor was left on, if it was, where the output is a
   // terminal, so that the shell's prompt starts a line of its own.
   void FinishRaw() override;

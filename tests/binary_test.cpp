@@ -1,13 +1,16 @@
 // End-to-end: scripted, empty and garbage input given to the real
 // executable, also through streams in the states other programs leave them
-// and under a small stack limit. Scripts use a max number of 1, whose
-// secret is always 1, so nothing depends on the clock.
+// and under a small stack limit. Most scripts use a max number of 1, whose
+// secret is always 1; the few that depend on the clock say how.
 //
 // The same cases run against the Windows executables under wine: the build
 // names the program that starts the binary (HUNCHLINE_LAUNCHER) and asks
 // for the Windows comparison (HUNCHLINE_WINDOWS_OUTPUT), which expects the
 // text-mode output of the Windows runtime and adds the cases that only
-// Windows' text-mode input gives a meaning to.
+// Windows' text-mode input gives a meaning to. There every game is started
+// by HUNCHLINE_WITH_ENVIRONMENT with COMSPEC naming the stand-in command
+// interpreter HUNCHLINE_CLEAR_STAND_IN, which writes a marker for each
+// clear, so that a transcript shows where the clears came.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -18,32 +21,57 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
+
+#include "narrow_random.hpp"
+#include "screens.hpp"
 
 #ifndef HUNCHLINE_LAUNCHER
 #define HUNCHLINE_LAUNCHER ""
 #endif
 #ifndef HUNCHLINE_WINDOWS_OUTPUT
 #define HUNCHLINE_WINDOWS_OUTPUT 0
+#define HUNCHLINE_WITH_ENVIRONMENT ""
+#define HUNCHLINE_CLEAR_STAND_IN ""
+#define HUNCHLINE_PLANTED_FOLDER ""
 #endif
 
 namespace {
 
+using hunchline::testing::GameOver;
+using hunchline::testing::GameStart;
+using hunchline::testing::MainMenu;
+using hunchline::testing::Markers;
+using hunchline::testing::MaxGuessesPrompt;
+using hunchline::testing::MaxGuessesSet;
+using hunchline::testing::MaxNumberPrompt;
+using hunchline::testing::MaxNumberSet;
+using hunchline::testing::Mismatch;
+using hunchline::testing::SettingsMenu;
+using hunchline::testing::TooLarge;
+using hunchline::testing::TooSmall;
+using hunchline::testing::Welcome;
+using hunchline::testing::Win;
+
 constexpr bool kWindows = HUNCHLINE_WINDOWS_OUTPUT != 0;
 
-// What the native build writes to clear the screen. The Windows build runs
-// "cls" instead, for which wine's cmd writes nothing when standard output
-// is a file or a pipe (it clears a real console only): there the clears
-// leave no trace in the output.
-const std::string kClear = kWindows ? "" : "\033[H\033[2J\033[3J";
+// What a clear writes: natively the terminal's sequence; on Windows the
+// marker of the stand-in command interpreter. (The real one, wine's cmd,
+// writes nothing for "cls" when standard output is a file or a pipe.)
+const std::string kClear =
+    kWindows ? std::string(hunchline::testing::kCls) : "\033[H\033[2J\033[3J";
 
 // When a piece of the output arrived, for output read through a pipe: the
 // output's length by then, and the time.
@@ -97,9 +125,20 @@ enum class Output {
 struct Setup {
   Input input = Input::File;
   Output output = Output::File;
-  bool smallStack = false;               // a 64 KiB stack limit
+  bool smallStack = false;  // a 64 KiB stack limit
+  // Windows: COMSPEC removed from the game's environment, and the game
+  // started from the folder where a stand-in is planted as cmd.exe.
+  bool withoutComspec = false;
+  // An input fed a line at a time stays open after its last line, until
+  // the game has ended by itself.
+  bool inputHeldOpen = false;
   std::vector<std::string> arguments{};  // the game's, after its name
 };
+
+// For an input fed a line at a time and output read through a pipe: once
+// the script's lines are fed, what to type next, given the output so far
+// (nothing yet when empty). The input then stays open.
+using Answer = std::function<std::string(const std::string& output)>;
 
 constexpr rlim_t kSmallStack = 64 * 1024;
 constexpr auto kTrickleWait = std::chrono::milliseconds(10);
@@ -136,12 +175,24 @@ void SetNonBlocking(int fd) {
       setrlimit(RLIMIT_STACK, &limit);
     }
   }
-  std::vector<const char*> words;
-  if (*launcher != '\0') words.push_back(launcher);
-  words.push_back(HUNCHLINE_BINARY);
-  for (const std::string& argument : setup.arguments) words.push_back(argument.c_str());
-  words.push_back(nullptr);
-  execv(words[0], const_cast<char* const*>(words.data()));
+  // The words of the command that starts the game, with its arguments last.
+  std::vector<std::string> words;
+  if (kWindows) {
+    // Windows programs take these paths on wine's drive Z:, the root.
+    const std::string comspec =
+        setup.withoutComspec ? "COMSPEC=" : std::string("COMSPEC=Z:") + HUNCHLINE_CLEAR_STAND_IN;
+    if (setup.withoutComspec && chdir(HUNCHLINE_PLANTED_FOLDER) != 0) _exit(126);
+    words = {launcher, HUNCHLINE_WITH_ENVIRONMENT, comspec, std::string("Z:") + HUNCHLINE_BINARY};
+  } else if (*launcher != '\0') {
+    words = {launcher, HUNCHLINE_BINARY};
+  } else {
+    words = {HUNCHLINE_BINARY};
+  }
+  words.insert(words.end(), setup.arguments.begin(), setup.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  execv(argv[0], argv.data());
   _exit(127);
 }
 
@@ -160,8 +211,8 @@ std::vector<std::string> Lines(const std::string& input) {
 // at a time and reads the output, as the setup asks.
 class Streams {
  public:
-  Streams(const Setup& setup, const std::string& input, int feed, int drain)
-      : setup_(setup), lines_(Lines(input)), feed_(feed), drain_(drain) {}
+  Streams(const Setup& setup, const Answer& answer, const std::string& input, int feed, int drain)
+      : setup_(setup), answer_(answer), lines_(Lines(input)), feed_(feed), drain_(drain) {}
   Streams(const Streams&) = delete;
   Streams& operator=(const Streams&) = delete;
   ~Streams() {
@@ -193,7 +244,13 @@ class Streams {
 
  private:
   void FeedLine() {
+    if (next_ == lines_.size() && answer_ && output.size() > answered_) {
+      answered_ = output.size();
+      std::string line = answer_(output);
+      if (!line.empty()) lines_.push_back(std::move(line));
+    }
     if (next_ == lines_.size()) {
+      if (setup_.inputHeldOpen || answer_) return;
       close(feed_);  // the end of input
       feed_ = -1;
       return;
@@ -221,8 +278,10 @@ class Streams {
   }
 
   const Setup& setup_;
+  const Answer& answer_;
   std::vector<std::string> lines_;
   std::size_t next_ = 0;
+  std::size_t answered_ = 0;  // how much output had come by the last answer
   // Late enough that the game's first read finds nothing there yet.
   std::chrono::steady_clock::time_point nextLine_ =
       std::chrono::steady_clock::now() + 5 * kTrickleWait;
@@ -231,7 +290,7 @@ class Streams {
 };
 
 // Runs the game with `input` as its standard input, within a deadline.
-Outcome RunGame(const std::string& input, const Setup& setup = {},
+Outcome RunGame(const std::string& input, const Setup& setup = {}, const Answer& answer = {},
                 std::chrono::seconds deadline = kDeadline) {
   char inPath[] = "/tmp/hunchline-in-XXXXXX";
   char outPath[] = "/tmp/hunchline-out-XXXXXX";
@@ -274,7 +333,7 @@ Outcome RunGame(const std::string& input, const Setup& setup = {},
   close(in);
   close(out);
   close(err);
-  Streams streams(setup, input, feed, drain);
+  Streams streams(setup, answer, input, feed, drain);
   int raw = 0;
   const auto end = std::chrono::steady_clock::now() + deadline;
   while (waitpid(pid, &raw, WNOHANG) == 0) {
@@ -299,64 +358,37 @@ Outcome RunGame(const std::string& input, const Setup& setup = {},
   return outcome;
 }
 
-// Empty when the two transcripts agree; else where they part, in a few
-// words, since a transcript may be megabytes long.
-std::string Mismatch(const std::string& actual, const std::string& expected) {
-  if (actual == expected) return "";
-  const auto at = static_cast<std::size_t>(
-      std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first -
-      actual.begin());
-  return std::to_string(actual.size()) + " bytes instead of " + std::to_string(expected.size()) +
-         "; from byte " + std::to_string(at) + ": \"" + actual.substr(at, 60) + "\" instead of \"" +
-         expected.substr(at, 60) + "\"";
+// How every run must end: by itself, with status 0, and with nothing
+// written to standard error (on Windows, by neither the game, its runtime,
+// nor the command interpreter that its clears start).
+void ExpectCleanEnd(const Outcome& outcome) {
+  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  EXPECT_EQ(outcome.errors, "");
 }
 
-std::string Screen(const std::string& text) {
-  return kClear + text;
-}
-
-const std::string kWelcome =
-    Screen("Welcome to Hunchline! (Quillmere Edition)\nPress ENTER to begin.\n");
-const std::string kMainMenu = Screen(
-    "Main Menu\nSelect an option by pressing the number on your keyboard.\n"
-    "1. Play     2. Game Settings     3. Exit\n");
-const std::string kSettings = Screen(
-    "Game Settings\nSelect an option by entering one of the numbers below.\n"
-    "1. Change Max Number     2. Change Max Guesses     3. Play\n");
-const std::string kAskNumber =
-    Screen("Enter the max number, must be positive, larger than 1, and an integer:\n");
-const std::string kAskGuesses =
-    Screen("Enter the max number of guesses, must be positive and an integer:\n");
-std::string NumberSet(const std::string& n) {
-  return Screen("Max number set to " + n + "\n");
-}
-std::string GuessesSet(const std::string& n) {
-  return Screen("Max guesses set to " + n + "\n");
-}
-const std::string kStartOne =
-    Screen("I'm thinking of a number between 1 and 1\nEnter your guess: ");
-const std::string kTooLarge = Screen("Too large! Try a smaller number.\n");
-const std::string kTooSmall = Screen("Too small! Try a larger number.\n");
-const std::string kNext = Screen("Enter your guess: ");
-std::string Win(int n) {
-  return Screen("Congratulations! You guessed the right number in " + std::to_string(n) +
-                " guesses!\nPlay again? y/n ");
-}
-std::string Over(int n) {
-  return Screen("Game Over!\nYou were unable to guess the number in " + std::to_string(n) +
-                " guesses\nPlay again? y/n ");
-}
+// The screens as the built program shows them: nothing for a pause, and
+// kClear for a clear.
+const Markers kShown{.clear = kClear, .pause = ""};
+const std::string kWelcome = Welcome(kShown);
+const std::string kMainMenu = MainMenu(kShown);
+const std::string kSettings = SettingsMenu(kShown);
+const std::string kAskNumber = MaxNumberPrompt(kShown);
+const std::string kAskGuesses = MaxGuessesPrompt(kShown);
+const std::string kStartOne = GameStart(1, kShown);
+const std::string kTooLarge = TooLarge(kShown);
+const std::string kTooSmall = TooSmall(kShown);
 
 // The settings that make the secret 1 and allow one guess.
 const std::string kOneAndOne = "\n2\n1\n1\n2\n1\n3\n";
 const std::string kOneAndOneScreens = kWelcome + kMainMenu + kSettings + kAskNumber +
-                                      NumberSet("1") + kSettings + kAskGuesses + GuessesSet("1") +
-                                      kSettings;
+                                      MaxNumberSet(1, kShown) + kSettings + kAskGuesses +
+                                      MaxGuessesSet(1, kShown) + kSettings;
 
 // A script played to the end, with a win, a loss each way and a "no".
 const std::string kWinLoseAndNo = kOneAndOne + "1\ny\n7\ny\n0\nn\n";
-const std::string kWinLoseAndNoScreens = kOneAndOneScreens + kStartOne + Win(1) + kStartOne +
-                                         kTooLarge + Over(1) + kStartOne + kTooSmall + Over(1);
+const std::string kWinLoseAndNoScreens = kOneAndOneScreens + kStartOne + Win(1, kShown) +
+                                         kStartOne + kTooLarge + GameOver(1, kShown) + kStartOne +
+                                         kTooSmall + GameOver(1, kShown);
 
 // The input as typed at a Windows console: every line break is CR LF.
 std::string CrLf(const std::string& input) {
@@ -388,34 +420,86 @@ void PrintTo(const Case& c, std::ostream* os) {
   *os << c.name;
 }
 
+// Settings typed at the ends of the int range, -1 and 0, and beyond the
+// ends, which clamp: each is stored and shown back as it converts.
+Case SettingsAtTheEndsOfTheIntRange() {
+  struct Typed {
+    const char* text;
+    int shown;
+  };
+  // The last is in range, so that the key asks no more.
+  const Typed maxNumbers[] = {{"-2147483648", INT_MIN},
+                              {"-2147483649", INT_MIN},
+                              {"-1", -1},
+                              {"0", 0},
+                              {"2147483648", INT_MAX}};
+  std::string input = "\n2\n";
+  std::string output = kWelcome + kMainMenu + kSettings;
+  for (const Typed& typed : maxNumbers) {
+    input += "1\n" + std::string(typed.text) + "\n";
+    output += kAskNumber + MaxNumberSet(typed.shown, kShown) + kSettings;
+  }
+  return {"SettingsAtTheEndsOfTheIntRange", input + "2\n2147483647\n",
+          output + kAskGuesses + MaxGuessesSet(INT_MAX, kShown) + kSettings};
+}
+
+// Every byte but the keys of a play-again prompt (y, Y, n, N and NUL) is
+// passed over there: none ends the input or counts as a key, so the 'y'
+// after them all starts the next game. On Windows, Ctrl-Z is left out: text
+// mode ends the input there.
+Case EveryOtherByteAtAPlayAgainPrompt() {
+  std::string input = "\n2\n1\n1\n3\n1\n";
+  for (int byte = 1; byte < 256; ++byte) {
+    const bool key = std::string_view("yYnN").find(static_cast<char>(byte)) != std::string::npos;
+    if (!key && !(kWindows && byte == 0x1a)) input += static_cast<char>(byte);
+  }
+  return {"EveryOtherByteIsPassedOverAtAPlayAgainPrompt", input + "y",
+          kWelcome + kMainMenu + kSettings + kAskNumber + MaxNumberSet(1, kShown) + kSettings +
+              kStartOne + Win(1, kShown) + kStartOne};
+}
+
 std::vector<Case> Cases() {
   std::vector<Case> cases = {
       {"EmptyInput", "", kWelcome + kMainMenu},
       {"ExitKey", "\n3\n", kWelcome + kMainMenu},
       {"WinLoseAndNo", kWinLoseAndNo, kWinLoseAndNoScreens},
       {"YesLeavesEsAsTheNextGuess", kOneAndOne + "1\nyes\n",
-       kOneAndOneScreens + kStartOne + Win(1) + kStartOne + kTooSmall + Over(1)},
+       kOneAndOneScreens + kStartOne + Win(1, kShown) + kStartOne + kTooSmall +
+           GameOver(1, kShown)},
       {"OverlongTokenClamps", "\n2\n1\n" + std::string(40, '9') + "\n",
-       kWelcome + kMainMenu + kSettings + kAskNumber + NumberSet("2147483647") + kSettings},
+       kWelcome + kMainMenu + kSettings + kAskNumber + MaxNumberSet(2147483647, kShown) +
+           kSettings},
       {"NulAfterAGameOverRejudges", kOneAndOne + "1\ny7\ny0\n" + std::string(1, '\0'),
-       kOneAndOneScreens + kStartOne + Win(1) + kStartOne + kTooLarge + Over(1) + kStartOne +
-           kTooSmall + Over(1) + kTooSmall + Over(1) + kTooSmall + Over(1) + kAskNumber},
+       kOneAndOneScreens + kStartOne + Win(1, kShown) + kStartOne + kTooLarge +
+           GameOver(1, kShown) + kStartOne + kTooSmall + GameOver(1, kShown) + kTooSmall +
+           GameOver(1, kShown) + kTooSmall + GameOver(1, kShown) + kAskNumber},
       {"NulReasksASettingOutOfRange", "\n2\n1\n1\n3\n1\n" + std::string(1, '\0') + "abc 5\n",
-       kWelcome + kMainMenu + kSettings + kAskNumber + NumberSet("1") + kSettings +
-           Screen("I'm thinking of a number between 1 and 1\nEnter your guess: ") + Win(1) +
-           kAskNumber + NumberSet("0") + kSettings + kAskNumber + NumberSet("5") + kSettings},
+       kWelcome + kMainMenu + kSettings + kAskNumber + MaxNumberSet(1, kShown) + kSettings +
+           kStartOne + Win(1, kShown) + kAskNumber + MaxNumberSet(0, kShown) + kSettings +
+           kAskNumber + MaxNumberSet(5, kShown) + kSettings},
       // What follows the 'N' would start a game and win it, if it were read.
-      {"UpperCaseNQuitsAfterAWin", kOneAndOne + "1\nNy1\n", kOneAndOneScreens + kStartOne + Win(1)},
+      {"UpperCaseNQuitsAfterAWin", kOneAndOne + "1\nNy1\n",
+       kOneAndOneScreens + kStartOne + Win(1, kShown)},
       {"UpperCaseNQuitsAfterAGameOver", kOneAndOne + "7\nNy1\n",
-       kOneAndOneScreens + kStartOne + kTooLarge + Over(1)},
+       kOneAndOneScreens + kStartOne + kTooLarge + GameOver(1, kShown)},
+      // 32769 is above every secret that one value of the Windows runtime's
+      // 15-bit generator can give, and below all but 1 in 65535 of the
+      // whole range's: of these scripts the one that depends on the clock.
+      {"AWideRangeDrawsFromAllOfIt", "\n2\n1\n2147483647\n2\n1\n3\n32769\nn\n",
+       kWelcome + kMainMenu + kSettings + kAskNumber + MaxNumberSet(INT_MAX, kShown) + kSettings +
+           kAskGuesses + MaxGuessesSet(1, kShown) + kSettings + GameStart(INT_MAX, kShown) +
+           kTooSmall + GameOver(1, kShown)},
+      SettingsAtTheEndsOfTheIntRange(),
+      EveryOtherByteAtAPlayAgainPrompt(),
   };
   if (kWindows) {
     // Text-mode input: a typed CR LF arrives as LF, and Ctrl-Z ends input
     // (read natively, the CR would be the welcome key and the LF would
     // leave at the main menu; the Ctrl-Z would be part of the token).
     cases.push_back({"CrLfLineBreaks", CrLf(kWinLoseAndNo), kWinLoseAndNoScreens});
-    cases.push_back({"CtrlZEndsInput", "\n2\n1\n5\x1a\n3\n1\n",
-                     kWelcome + kMainMenu + kSettings + kAskNumber + NumberSet("5") + kSettings});
+    cases.push_back(
+        {"CtrlZEndsInput", "\n2\n1\n5\x1a\n3\n1\n",
+         kWelcome + kMainMenu + kSettings + kAskNumber + MaxNumberSet(5, kShown) + kSettings});
   }
   return cases;
 }
@@ -424,8 +508,8 @@ class Binary : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Binary, PlaysTheScript) {
   const Outcome outcome = RunGame(GetParam().input);
-  EXPECT_EQ(outcome.status, 0) << outcome.errors;
-  EXPECT_EQ(AsNative(outcome.output), GetParam().output);
+  ExpectCleanEnd(outcome);
+  EXPECT_EQ(Mismatch(AsNative(outcome.output), GetParam().output), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, Binary, ::testing::ValuesIn(Cases()),
@@ -474,10 +558,10 @@ class BinaryArguments : public ::testing::TestWithParam<ArgumentsCase> {};
 TEST_P(BinaryArguments, AnswersOrPlaysAsWithout) {
   const ArgumentsCase& c = GetParam();
   const Outcome outcome = RunGame(c.input, {.arguments = c.arguments});
-  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  ExpectCleanEnd(outcome);
   const std::string output = AsNative(outcome.output);
   if (c.output != kHelp) {
-    EXPECT_EQ(output, c.output);
+    EXPECT_EQ(Mismatch(output, c.output), "");
     return;
   }
   const std::string usage = "Usage: " + ProgramName() + " [";
@@ -491,13 +575,28 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, BinaryArguments, ::testing::ValuesIn(Argu
                            return std::string(info.param.name);
                          });
 
+// Where COMSPEC is unset, a clear runs the command interpreter of the
+// system folder, which writes nothing into a redirected transcript, and
+// never the cmd.exe lying in the folder the game starts from: that one, a
+// copy of the stand-in, would write its markers.
+TEST(BinaryClear, RunsTheSystemCommandInterpreterWhereComspecIsUnset) {
+  if (!kWindows) GTEST_SKIP() << "a Windows matter: natively a clear writes to the terminal";
+  const Outcome outcome = RunGame(kWinLoseAndNo, {.withoutComspec = true});
+  ExpectCleanEnd(outcome);
+  std::string unmarked = kWinLoseAndNoScreens;
+  for (auto at = unmarked.find(kClear); at != std::string::npos; at = unmarked.find(kClear, at)) {
+    unmarked.erase(at, kClear.size());
+  }
+  EXPECT_EQ(Mismatch(AsNative(outcome.output), unmarked), "");
+}
+
 TEST(BinaryGarbage, EndsWithStatusZeroOnAnyBytes) {
   std::mt19937 random(42U);
   for (int run = 0; run < 6; ++run) {
     std::string input = "\n2\n2\n1\n3\n";  // a budget of one: no pause after a guess
     for (int i = 0; i < 16384; ++i) input += static_cast<char>(random() % 256);
-    const Outcome outcome = RunGame(input);
-    EXPECT_EQ(outcome.status, 0) << "run " << run << ": " << outcome.errors;
+    SCOPED_TRACE("run " + std::to_string(run));
+    ExpectCleanEnd(RunGame(input));
   }
 }
 
@@ -505,25 +604,82 @@ TEST(BinaryGarbage, EndsWithStatusZeroOnAnyBytes) {
 // to the end and exits with status 0.
 TEST(BinaryOutput, EndsWithStatusZeroWhenNobodyReadsTheOutput) {
   const Outcome outcome = RunGame("\n2\n2\n1\n3\n0\ny0\nn\n", {.output = Output::ClosedPipe});
-  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  ExpectCleanEnd(outcome);
 }
 
-// The pause: the confirmation of a setting stays on screen a whole second
-// before the settings menu replaces it. The game cannot have read the value
-// before it was fed, so the menu comes at least a second after that, however
-// late this test sees either: a lower bound only, which a busy machine can
-// make longer but never shorter.
+// The pause: the confirmation of a setting stays on screen a second before
+// the next screen replaces it. From below, the game cannot have read the
+// value before it was fed, so the next screen comes at least a second after
+// that, however late this test sees either. From above, the next screen's
+// output arrives within a bound of the confirmation's own that a busy
+// machine may stretch by some tenths of a second (on Windows the clear also
+// starts a program), but that a pause twice too long exceeds.
 TEST(BinaryPause, ShowsAConfirmationForASecond) {
   const Outcome outcome = RunGame("\n2\n1\n5\n", {.input = Input::Trickle, .output = Output::Pipe});
-  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  ExpectCleanEnd(outcome);
   ASSERT_EQ(AsNative(outcome.output),
-            kWelcome + kMainMenu + kSettings + kAskNumber + NumberSet("5") + kSettings);
-  const std::size_t confirmed = outcome.output.find("set to 5") + 8;
-  const auto menu = std::find_if(outcome.arrivals.begin(), outcome.arrivals.end(),
-                                 [&](const Arrival& a) { return a.length > confirmed + 2; });
-  ASSERT_NE(menu, outcome.arrivals.end());
-  const std::chrono::duration<double> gap = menu->time - outcome.lastLineFed;
-  EXPECT_GE(gap.count(), 0.9);
+            kWelcome + kMainMenu + kSettings + kAskNumber + MaxNumberSet(5, kShown) + kSettings);
+  // Where the confirmation's line ends, its line break (CR LF on Windows)
+  // included.
+  const std::size_t confirmed = outcome.output.find('\n', outcome.output.find("set to 5")) + 1;
+  const auto arrivedBy = [&](std::size_t length) {
+    return std::find_if(outcome.arrivals.begin(), outcome.arrivals.end(),
+                        [&](const Arrival& a) { return a.length >= length; });
+  };
+  const auto confirmation = arrivedBy(confirmed);
+  const auto next = arrivedBy(confirmed + 1);
+  ASSERT_NE(next, outcome.arrivals.end());
+  const std::chrono::duration<double> sinceFed = next->time - outcome.lastLineFed;
+  const std::chrono::duration<double> shown = next->time - confirmation->time;
+  EXPECT_GE(sinceFed.count(), 0.9);
+  EXPECT_LE(shown.count(), 1.6);
+}
+
+// The secret number that a game started in second `clock` draws for a max
+// number within reach of the C runtime's generator: the remainder of the
+// generator's first value after seeding with the clock, plus 1. On Windows
+// that generator is the runtime's narrow one.
+int SecretAt(std::time_t clock, int maxNumber) {
+  const auto seed = static_cast<unsigned>(clock);
+  if (kWindows) {
+    hunchline::testing::NarrowRandom narrow;
+    narrow.Seed(seed);
+    return narrow.Next() % maxNumber + 1;
+  }
+  std::srand(seed);
+  return std::rand() % maxNumber + 1;
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// The clock each game is seeded from is the wall clock. At each game start
+// this test guesses the secret of the second it sees that screen in, then
+// that of the second before, in case a second began between the game's
+// reading of the clock and this test's. A game that read another clock
+// would be lost three times over but for a chance of 6 in 30000.
+TEST(BinaryClock, SeedsEachGameFromTheWallClock) {
+  constexpr int kMaxNumber = 30000;  // in reach of the narrow generator too
+  std::time_t started = 0;
+  int games = 0;
+  const auto answer = [&](const std::string& output) -> std::string {
+    const std::string shown = AsNative(output);
+    if (EndsWith(shown, GameStart(kMaxNumber, kShown))) {
+      started = std::time(nullptr);
+      return std::to_string(SecretAt(started, kMaxNumber)) + "\n";
+    }
+    if (EndsWith(shown, "Enter your guess: ")) {
+      return std::to_string(SecretAt(started - 1, kMaxNumber)) + "\n";
+    }
+    if (EndsWith(shown, GameOver(2, kShown)) && ++games < 3) return "y";
+    return EndsWith(shown, "Play again? y/n ") ? "n\n" : "";
+  };
+  const Outcome outcome = RunGame("\n2\n1\n30000\n2\n2\n3\n",
+                                  {.input = Input::Trickle, .output = Output::Pipe}, answer);
+  ExpectCleanEnd(outcome);
+  EXPECT_EQ(hunchline::testing::Count(outcome.output, "Congratulations"), 1U)
+      << AsNative(outcome.output);
 }
 
 struct StreamCase {
@@ -548,7 +704,7 @@ std::string ManyGamesInput() {
 }
 std::string ManyGamesOutput() {
   std::string output = kOneAndOneScreens;
-  for (int game = 0; game < kManyGames; ++game) output += kStartOne + Win(1);
+  for (int game = 0; game < kManyGames; ++game) output += kStartOne + Win(1, kShown);
   return output;
 }
 
@@ -559,9 +715,11 @@ std::vector<StreamCase> StreamCases() {
       // Every read fails: that ends the input, at once.
       {"DirectoryAsInput", {.input = Input::Directory}, "", kWelcome + kMainMenu, false},
       {"ClosedInput", {.input = Input::Closed}, "", kWelcome + kMainMenu, false},
-      // A read that would block waits for the next line instead.
+      // A read that would block waits for the next line instead, and reads
+      // it as soon as it comes: the input stays open after its last line,
+      // so a game that waited for it to close would never end.
       {"NonBlockingInputFedSlowly",
-       {.input = Input::NonBlockingTrickle},
+       {.input = Input::NonBlockingTrickle, .inputHeldOpen = true},
        kWinLoseAndNo,
        kWinLoseAndNoScreens},
       // A write that would block waits for the reader instead.
@@ -580,7 +738,7 @@ TEST_P(BinaryStreams, PlaysTheWholeScript) {
     GTEST_SKIP() << "a POSIX matter: Windows has no non-blocking console streams or stack limit";
   }
   const Outcome outcome = RunGame(GetParam().input, GetParam().setup);
-  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  ExpectCleanEnd(outcome);
   EXPECT_EQ(Mismatch(AsNative(outcome.output), GetParam().output), "");
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "command_line.hpp"
-#include "screens.hpp"
+#include "scripted_console.hpp"
 #include "steps.hpp"
 
 namespace hunchline::testing {

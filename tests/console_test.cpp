@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "screens.hpp"
+#include "scripted_console.hpp"
 #include "steps.hpp"
 
 namespace hunchline::testing {

@@ -5,6 +5,7 @@
 
 #include "reference.hpp"
 #include "screens.hpp"
+#include "scripted_console.hpp"
 
 namespace hunchline::testing {
 namespace {

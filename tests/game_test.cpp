@@ -1,17 +1,15 @@
 // Playing a game: judgements, endings, the budget and the play-again prompt.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "screens.hpp"
+#include "scripted_console.hpp"
 #include "steps.hpp"
 
 namespace hunchline::testing {
 namespace {
-
-std::string Guess(int value) {
-  return std::to_string(value) + "\n";
-}
 
 TEST(Game, AnswersEachGuessUntilTheRightOne) {
   const int secret = SecretFor(100);
@@ -69,24 +67,77 @@ TEST(Game, ANegativeBudgetLastsUntilTheRightGuess) {
   EXPECT_EQ(Play(input + Guess(secret) + "n").transcript, expected + Win(26));
 }
 
+// The secret number a game started at `clock` draws with `generator`.
+std::int32_t SecretWith(Generator generator, std::int32_t maxNumber, std::time_t clock) {
+  ScriptedConsole console("");
+  console.generator = generator;
+  return DrawSecret(console, static_cast<unsigned>(clock), maxNumber);
+}
+
+// Where the generator covers the range, a game draws as it always has: the
+// remainder of the generator's first value, plus 1. A generator narrower
+// than the range, as on Windows, still draws from the whole of it, spread
+// evenly and always the same for a seed.
+TEST(Game, DrawsFromTheWholeRangeWhateverTheGeneratorsWidth) {
+  NarrowRandom narrow;
+  for (std::time_t clock = kFixedClock; clock < kFixedClock + 300; ++clock) {
+    for (const std::int32_t maxNumber : {2, 100, INT32_MAX, INT32_MIN}) {
+      EXPECT_EQ(SecretWith(Generator::CLibrary, maxNumber, clock), SecretFor(maxNumber, clock));
+    }
+    narrow.Seed(static_cast<unsigned>(clock));
+    const int first = narrow.Next();
+    for (const std::int32_t maxNumber : {2, 100, 32768, -32768}) {
+      EXPECT_EQ(SecretWith(Generator::Narrow, maxNumber, clock), SecretNumber(first, maxNumber));
+    }
+  }
+  for (const std::int32_t maxNumber : {32769, -1'000'000, INT32_MAX, INT32_MIN}) {
+    // As unsigned, the secret of INT32_MIN's one wrapping draw is its magnitude.
+    const std::uint32_t magnitude = maxNumber < 0 ? 0U - static_cast<std::uint32_t>(maxNumber)
+                                                  : static_cast<std::uint32_t>(maxNumber);
+    int upperHalf = 0;
+    for (std::time_t clock = kFixedClock; clock < kFixedClock + 1000; ++clock) {
+      const auto secret =
+          static_cast<std::uint32_t>(SecretWith(Generator::Narrow, maxNumber, clock));
+      ASSERT_GE(secret, 1U) << maxNumber;
+      ASSERT_LE(secret, magnitude) << maxNumber;
+      ASSERT_EQ(static_cast<std::uint32_t>(SecretWith(Generator::Narrow, maxNumber, clock)),
+                secret);
+      upperHalf += secret > magnitude / 2 ? 1 : 0;
+    }
+    EXPECT_GT(upperHalf, 430) << maxNumber;
+    EXPECT_LT(upperHalf, 570) << maxNumber;
+  }
+}
+
 // Games started in the same second share a secret number; a game started in
-// another second, later or earlier, gets that second's number.
+// another second, later or earlier, gets that second's number. So too where
+// the range is wider than the generator.
 TEST(Game, EachGameDrawsForTheSecondItStartsIn) {
   const std::vector<std::time_t> clocks{kFixedClock,     kFixedClock, kFixedClock + 1,
                                         kFixedClock + 1, kFixedClock, kFixedClock + 2};
-  ASSERT_NE(SecretFor(100, kFixedClock), SecretFor(100, kFixedClock + 1));
-  ASSERT_NE(SecretFor(100, kFixedClock + 1), SecretFor(100, kFixedClock + 2));
-  std::string input = "\n1\n";
-  std::string expected = Welcome() + MainMenu();
-  for (const std::time_t clock : clocks) {
-    input += Guess(SecretFor(100, clock)) + "y";
-    expected += GameStart(100) + Win(1);
+  struct Draws {
+    Generator generator;
+    std::int32_t maxNumber;
+  };
+  for (const Draws draws : {Draws{Generator::CLibrary, 100}, Draws{Generator::Narrow, INT32_MAX}}) {
+    const std::int32_t maxNumber = draws.maxNumber;
+    auto secret = [&](std::time_t clock) { return SecretWith(draws.generator, maxNumber, clock); };
+    ASSERT_NE(secret(kFixedClock), secret(kFixedClock + 1));
+    ASSERT_NE(secret(kFixedClock + 1), secret(kFixedClock + 2));
+    std::string input = "\n2\n1\n" + Guess(maxNumber) + "3\n";
+    std::string expected = Welcome() + MainMenu() + SettingsMenu() + MaxNumberPrompt() +
+                           MaxNumberSet(maxNumber) + SettingsMenu();
+    for (const std::time_t clock : clocks) {
+      input += Guess(secret(clock)) + "y";
+      expected += GameStart(maxNumber) + Win(1);
+    }
+    input.back() = 'n';
+    ScriptedConsole console(input);
+    console.generator = draws.generator;
+    console.clockReadings = clocks;
+    hunchline::Run(console);
+    EXPECT_EQ(console.transcript, expected) << maxNumber;
   }
-  input.back() = 'n';
-  ScriptedConsole console(input);
-  console.clockReadings = clocks;
-  hunchline::Run(console);
-  EXPECT_EQ(console.transcript, expected);
 }
 
 TEST(Game, ANegativeMaxNumberDrawsFromOneToItsMagnitude) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "screens.hpp"
+#include "scripted_console.hpp"
 
 namespace hunchline::testing {
 namespace {

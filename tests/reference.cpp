@@ -1,7 +1,5 @@
 #include "reference.hpp"
 
-#include <cstdlib>
-
 #include "game.hpp"
 #include "game_state.hpp"
 
@@ -52,8 +50,7 @@ class Routines {
   void PlayGame() {
     if (s_.maxGuesses == 0) s_.maxGuesses = 10;
     if (s_.maxNumber == 0) s_.maxNumber = 100;
-    std::srand(static_cast<unsigned>(console_.Now()));
-    s_.randomNumber = SecretNumber(std::rand(), s_.maxNumber);
+    s_.randomNumber = DrawSecret(console_, static_cast<unsigned>(console_.Now()), s_.maxNumber);
     clrScrn(console_);
     s_.usedGuesses = 0;
     Print(console_, "I'm thinking of a number between 1 and ", s_.maxNumber, "\n");

@@ -3,18 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string_view>
 
 #include "reference.hpp"
 #include "screens.hpp"
+#include "scripted_console.hpp"
 #include "steps.hpp"
 
 namespace hunchline::testing {
 namespace {
 
 const std::string kNul(1, '\0');
-std::string Guess(int value) {
-  return std::to_string(value) + "\n";
-}
 std::string Repeat(const std::string& text, std::uint64_t times) {
   std::string out;
   for (std::uint64_t i = 0; i < times; ++i) out += text;
@@ -25,7 +24,9 @@ std::string Repeat(const std::string& text, std::uint64_t times) {
 void ExpectEnding(const Played& played, const std::string& lastScreen, const std::string& tail) {
   const std::string ending = lastScreen + tail;
   ASSERT_GE(played.transcript.size(), ending.size());
-  EXPECT_EQ(played.transcript.substr(played.transcript.size() - ending.size()), ending);
+  const std::string_view end =
+      std::string_view(played.transcript).substr(played.transcript.size() - ending.size());
+  EXPECT_EQ(Mismatch(end, ending), "");
 }
 
 TEST(ReturnPath, AfterAWinPrintsNothingMore) {
@@ -128,7 +129,7 @@ TEST(ReturnPath, RejudgesOncePerWaitingRoutineAfterManyMixedGames) {
       if (games <= 300) {
         ScriptedConsole reference(run.input);
         reference::Run(reference);
-        EXPECT_EQ(played.transcript, reference.transcript);
+        EXPECT_EQ(Mismatch(played.transcript, reference.transcript), "");
       }
     }
   }
@@ -146,7 +147,7 @@ TEST(ReturnPath, SettingsAndGamesAtModerateDepthAgreeWithTheLiteralRendering) {
   const Played engine = Play(input);
   ScriptedConsole literal(input);
   reference::Run(literal);
-  EXPECT_EQ(engine.transcript, literal.transcript);
+  EXPECT_EQ(Mismatch(engine.transcript, literal.transcript), "");
   ExpectEnding(engine, Win(2),
                MaxGuessesPrompt() + MaxGuessesSet(0) + SettingsMenu() + MaxGuessesPrompt() +
                    MaxGuessesSet(3) + SettingsMenu() + MaxNumberPrompt() + MaxNumberSet(1) +
@@ -174,7 +175,7 @@ TEST(ReturnPath, AgreesWithTheLiteralRenderingOnGeneratedScripts) {
     const Played engine = Play(input);
     ScriptedConsole literal(input);
     reference::Run(literal);
-    ASSERT_EQ(engine.transcript, literal.transcript) << "script " << script;
+    ASSERT_EQ(Mismatch(engine.transcript, literal.transcript), "") << "script " << script;
     // Only the way back follows a play-again prompt with these screens.
     rejudged += Count(engine.transcript, "y/n <CLS>Too") > 0 ? 1 : 0;
     reprompted += Count(engine.transcript, "y/n <CLS>Enter the max") > 0 ? 1 : 0;

@@ -1,6 +1,7 @@
 // A console for tests: input from a string, output into a transcript, clears
-// and pauses written into it as markers instead of done, and a fixed clock
-// (or one that reads a given series of times first).
+// and pauses written into it as markers instead of done, a fixed clock (or
+// one that reads a given series of times first), and the C library's
+// generator or a narrower one.
 #pragma once
 
 #include <algorithm>
@@ -12,17 +13,21 @@
 
 #include "console.hpp"
 #include "game.hpp"
+#include "narrow_random.hpp"
+#include "screens.hpp"
 
 namespace hunchline::testing {
 
-inline constexpr std::string_view kCls = "<CLS>";
-inline constexpr std::string_view kPause = "<PAUSE>";
 inline constexpr std::string_view kWait = "<WAIT>";
 inline constexpr std::time_t kFixedClock = 1'700'000'000;
 
 // How the input arrives: all at once (a file or a pipe), or one line per read
 // the way a console delivers it, with each read that had to wait marked.
 enum class Feed { AllAtOnce, Lines };
+
+// The generator the game draws with: the C library's, as natively, or the
+// narrow one of the Windows runtime.
+enum class Generator { CLibrary, Narrow };
 
 class ScriptedConsole final : public Console {
  public:
@@ -35,6 +40,7 @@ class ScriptedConsole final : public Console {
   int rawWrites = 0;
   // Times the clock gives, one per reading, before it stays at its fixed one.
   std::vector<std::time_t> clockReadings;
+  Generator generator = Generator::CLibrary;
 
  protected:
   std::size_t ReadRaw(char* buffer, std::size_t size) override {
@@ -58,6 +64,19 @@ class ScriptedConsole final : public Console {
   std::time_t TimeRaw() override {
     return readingsTaken_ < clockReadings.size() ? clockReadings[readingsTaken_++] : clock_;
   }
+  void SeedRaw(unsigned seed) override {
+    if (generator == Generator::CLibrary) {
+      std::srand(seed);
+    } else {
+      narrow_.Seed(seed);
+    }
+  }
+  int RandomRaw() override {
+    return generator == Generator::CLibrary ? std::rand() : narrow_.Next();
+  }
+  int RandomMaxRaw() const override {
+    return generator == Generator::CLibrary ? RAND_MAX : NarrowRandom::kMax;
+  }
 
  private:
   std::string input_;
@@ -65,6 +84,7 @@ class ScriptedConsole final : public Console {
   Feed feed_;
   std::time_t clock_;
   std::size_t readingsTaken_ = 0;
+  NarrowRandom narrow_;
 };
 
 // The secret number a game gets under the fixed clock.
@@ -73,14 +93,15 @@ inline std::int32_t SecretFor(std::int32_t maxNumber, std::time_t clock = kFixed
   return SecretNumber(std::rand(), maxNumber);
 }
 
-// Counts the non-overlapping occurrences of `needle`.
-inline std::size_t Count(std::string_view haystack, std::string_view needle) {
-  std::size_t count = 0;
-  for (auto at = haystack.find(needle); at != std::string_view::npos;
-       at = haystack.find(needle, at + needle.size())) {
-    ++count;
-  }
-  return count;
+// What the player types for a guess or a setting: the number and Enter.
+inline std::string Guess(int value) {
+  return std::to_string(value) + "\n";
 }
+
+// The run of a whole script on a scripted console: its transcript.
+struct Played {
+  std::string transcript;
+};
+Played Play(const std::string& input, Feed feed = Feed::AllAtOnce);
 
 }  // namespace hunchline::testing

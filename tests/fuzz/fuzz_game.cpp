@@ -3,9 +3,9 @@
 // that delivers it a line per read, as a terminal does, and again on one
 // that delivers it all at once, as a file does; and by the literal recursive
 // rendering from the tests, a line per read. The consoles record clears and
-// pauses instead of doing them and keep a fixed clock (so every game of a
-// run draws the same secret number). Besides what the sanitizers report, an
-// input fails when
+// pauses instead of doing them, keep a fixed clock (so every game of a run
+// draws the same secret number) and draw with the C library's generator.
+// Besides what the sanitizers report, an input fails when
 //  - a run does not end at all (the fuzzer's -timeout);
 //  - anything reads on after input has ended, or more than three screens
 //    and one pause follow the end of input: a run must end promptly then;
@@ -112,6 +112,9 @@ class FuzzConsole final : public hunchline::Console {
     seen_.Mix("<PAUSE>");
   }
   std::time_t TimeRaw() override { return kClock; }
+  void SeedRaw(unsigned seed) override { std::srand(seed); }
+  int RandomRaw() override { return std::rand(); }
+  int RandomMaxRaw() const override { return RAND_MAX; }
 
  private:
   std::span<const std::uint8_t> input_;

@@ -2,11 +2,12 @@
 # What a player sees in a real terminal: starts each built game from a shell
 # in tmux, types as a player would (send-keys), reads the pane (capture-pane)
 # and checks that each screen stands alone on the pane from its top line,
-# scroll-back included; that the cursor waits right after a prompt; that a
-# "too large" line stays up for about a second before the next prompt
-# replaces it; that "n" at the play-again prompt gives the shell back with
-# exit status 0, its prompt right on the next line; and that when input
-# ends at a guess prompt the shell's prompt starts a line of its own.
+# scroll-back included, also a game-over screen that follows a too-large
+# line at once; that the cursor waits right after a prompt; that a "too
+# large" line stays up for about a second before the next prompt replaces
+# it; that "n" at the play-again prompt gives the shell back with exit
+# status 0, its prompt right on the next line; and that when input ends at
+# a guess prompt the shell's prompt starts a line of its own.
 #
 # A Windows program (a name ending in .exe) is played the same way, started
 # as `wine NAME` from its own folder, in a wine prefix made afresh once for
@@ -117,6 +118,10 @@ play() {
   wait_for "max-number prompt" 'Enter the max number, must be positive, larger than 1, and an integer:'
   type_line 1
   wait_for "settings menu after the setting" "${settings}"
+  type_line 2
+  wait_for "max-guesses prompt" 'Enter the max number of guesses, must be positive and an integer:'
+  type_line 2
+  wait_for "settings menu after both settings" "${settings}"
   type_line 3
   wait_for "game start" $'I\'m thinking of a number between 1 and 1\nEnter your guess:'
   expect_cursor "game start" "18 1"
@@ -135,15 +140,25 @@ play() {
     printf "the too-large line stayed %.2f s\n", stayed
   }' || failures=$((failures + 1))
 
+  # The budget spent: the game-over screen follows the too-large line at
+  # once, with no read or pause between, so only output written in order
+  # with its clears leaves it alone on the pane.
+  type_line 7
+  wait_for "game-over screen" $'Game Over!\nYou were unable to guess the number in 2 guesses\nPlay again? y/n'
+  expect_cursor "game-over screen" "16 2"
+
+  type_line y
+  wait_for "next game start" $'I\'m thinking of a number between 1 and 1\nEnter your guess:'
   type_line 1
-  wait_for "win screen" $'Congratulations! You guessed the right number in 2 guesses!\nPlay again? y/n'
+  won=$'Congratulations! You guessed the right number in 1 guesses!\nPlay again? y/n'
+  wait_for "win screen" "${won}"
   expect_cursor "win screen" "16 1"
 
   type_line n
-  wait_for "shell after n" $'Congratulations! You guessed the right number in 2 guesses!\nPlay again? y/n n\nshell$'
+  wait_for "shell after n" "${won}"$' n\nshell$'
   # shellcheck disable=SC2016  # $? is for the shell in the pane
   type_line 'echo "exit status $?"'
-  wait_for "exit status" $'Congratulations! You guessed the right number in 2 guesses!\nPlay again? y/n n\nshell$ echo "exit status $?"\nexit status 0\nshell$'
+  wait_for "exit status" "${won}"$' n\nshell$ echo "exit status $?"\nexit status 0\nshell$'
 
   end_of_input "${name}" "${command}"
 

@@ -3,8 +3,10 @@
 # - its file format is FORMAT (the machine type: pei-x86-64 or pei-i386), it
 #   is a console program, it imports only the system's KERNEL32.dll and
 #   msvcrt.dll, nothing of the toolchain, and the pieces the console layer
-#   relies on come from them: kernel32 Sleep (behind the runtime's sleep) and
-#   msvcrt's system, srand, rand and TIME;
+#   relies on come from them: kernel32 Sleep (behind the runtime's sleep)
+#   and GetSystemDirectoryA (where the clear's command interpreter is), and
+#   msvcrt's system, _putenv, srand, rand and TIME, and not its 32-bit time
+#   or _time32;
 # - its version resource gives VERSION as numbers and as text, the product
 #   name, a description, the file's own name and the licence's COPYRIGHT
 #   line, in the block its translation entry names;
@@ -52,15 +54,21 @@ function(check_image file label)
     fault("${label}: expected imports of kernel32.dll and msvcrt.dll only, saw: ${dll_text}")
   endif()
 
-  foreach(pair "KERNEL32.dll=Sleep" "msvcrt.dll=system;srand;rand;${TIME}")
-    string(REGEX MATCH "^([^=]+)=(.*)" ignored "${pair}")
+  # DLL=NAMES: each of NAMES is imported from DLL; DLL!NAMES: none is (the
+  # runtime's 32-bit clocks end in 2038).
+  foreach(pair "KERNEL32.dll=Sleep;GetSystemDirectoryA" "msvcrt.dll=system;_putenv;srand;rand;${TIME}"
+          "msvcrt.dll!time;_time32")
+    string(REGEX MATCH "^([^=!]+)([=!])(.*)" ignored "${pair}")
     set(dll "${CMAKE_MATCH_1}")
-    set(names "${CMAKE_MATCH_2}")
+    set(imported "${CMAKE_MATCH_2}")
+    set(names "${CMAKE_MATCH_3}")
     string(REGEX MATCH "DLL Name: ${dll}\n(.*)" rest "${dump}")
     string(REGEX REPLACE "\n[ \t]*\n.*" "" table "${CMAKE_MATCH_1}")
     foreach(name IN LISTS names)
-      if(NOT table MATCHES "[ \t]${name}(\n|$)")
+      if(imported STREQUAL "=" AND NOT table MATCHES "[ \t]${name}(\n|$)")
         fault("${label}: ${name} is not imported from ${dll}")
+      elseif(imported STREQUAL "!" AND table MATCHES "[ \t]${name}(\n|$)")
+        fault("${label}: ${name} is imported from ${dll}")
       endif()
     endforeach()
   endforeach()

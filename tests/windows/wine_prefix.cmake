@@ -5,6 +5,8 @@
 #                     so that the run leaves no wine processes behind.
 if(ACTION STREQUAL "make")
   file(REMOVE_RECURSE "${PREFIX}")
+  # No menu entries for the prefix's programs in the user's HOME.
+  set(ENV{WINEDLLOVERRIDES} "winemenubuilder.exe=d")
   # Into a file: the helpers wineboot leaves running (wine's server and
   # services) would otherwise hold CTest's output pipe, and with it this
   # test, open until they leave.

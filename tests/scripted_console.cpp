@@ -1,4 +1,4 @@
-#include "screens.hpp"
+#include "scripted_console.hpp"
 
 #include "steps.hpp"
 
