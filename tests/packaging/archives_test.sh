@@ -142,12 +142,12 @@ plays_in_an_empty_root() {
   fi
   echo "${cpu} tarball: played in a root holding only: $(cd "${root}" && echo *)"
   transcripts "${scratch}/played-${cpu}" "${enter[@]}" "${root}" "${run[@]}"
-  local script
-  for script in "${scratch}"/scripts/*; do
-    cmp -s "${scratch}/native/${script##*/}" "${scratch}/played-${cpu}/${script##*/}" ||
-      fail "${cpu}: ${script##*/} differs from the native build's: $(cmp "${scratch}/native/${script##*/}" \
-        "${scratch}/played-${cpu}/${script##*/}" 2>&1 | head -n 1); it ended: $(tail -c 200 \
-        "${scratch}/played-${cpu}/${script##*/}")"
+  local name native played
+  for name in $(cd "${scratch}/scripts" && echo *); do
+    native=${scratch}/native/${name} played=${scratch}/played-${cpu}/${name}
+    cmp -s "${native}" "${played}" ||
+      fail "${cpu}: ${name}: $(cmp "${native}" "${played}" 2>&1 | sed 's/.* differ: //')" \
+        "from the native build's; it ended: $(tail -n 2 "${played}" | tr '\n\033' ' ~')"
   done
 }
 
@@ -174,6 +174,10 @@ linux_tarball() {
 linux_deb() {
   local deb=${dist}/$1 deb_arch=$2 version=$3 cpu
   cpu=$(machine 2 "$2" 1)
+  # The C library alone; 32-bit ARM takes its 64-bit division from libgcc_s
+  # (__aeabi_ldivmod), whose package every Debian system has.
+  local depends='libc6 \(>= [0-9.]+\)'
+  [ "${deb_arch}" != armhf ] || depends+=', libgcc-s1 \(>= [0-9.]+\)'
   while read -r field want; do
     got=$(dpkg-deb -f "${deb}" "${field}" | head -n 1)
     [[ "${got}" =~ ^${want}$ ]] || fail "${deb_arch} .deb field ${field} is '${got}', not /${want}/"
@@ -183,7 +187,7 @@ Version ${version}
 Architecture ${deb_arch}
 Section games
 Priority optional
-Depends libc6 \(>= [0-9.]+\)
+Depends ${depends}
 Description number-guessing game for the text console
 Maintainer .+ <.+@.+>
 EOF_FIELDS
