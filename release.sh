@@ -152,7 +152,8 @@ debian_package() {
   fi
 }
 
-while read -r preset arch deb compiler compiler_package; do
+# The table comes in on descriptor 3: the builds may read the standard input.
+while read -r preset arch deb compiler compiler_package <&3; do
   [ "${#wanted[@]}" -eq 0 ] || [[ " ${wanted[*]} " == *" ${preset} "* ]] || continue
   [ "${arch}" != - ] || arch=""
   if [ "${compiler}" != - ] && ! have "${compiler}-win32" && ! have "${compiler}"; then
@@ -164,7 +165,7 @@ while read -r preset arch deb compiler compiler_package; do
   else
     package "${preset}" --preset "${preset}"
   fi
-done <<<"${targets}"
+done 3<<<"${targets}"
 
 : >"${out}/SHA256SUMS"
 [ "${#made[@]}" -eq 0 ] || (cd "${out}" && sha256sum "${made[@]}" >SHA256SUMS)

@@ -235,12 +235,13 @@ installs_and_removes() {
   fi
 }
 
-while read -r _ file kind version arch; do
+# The record comes in on descriptor 3, so that no check can read it away.
+while read -r _ file kind version arch <&3; do
   case ${kind} in
     tarball) linux_tarball "${file}" "${arch}" ;;
     deb) linux_deb "${file}" "${arch}" "${version}" ;;
   esac
-done <<<"${made}"
+done 3<<<"${made}"
 
 # The Windows zips release.sh made: one folder with the console executable,
 # which needs no DLL beyond Windows' own, and the README and licence as text
