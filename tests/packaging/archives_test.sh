@@ -13,6 +13,10 @@ source "${here}/common.sh"
 cd "${here}/../.." || exit 1
 scratch=$(mktemp -d)
 trap 'rm -rf "${scratch}"' EXIT
+# What the tools leave in the temporary folder (lintian's ELF caches) goes
+# with the scratch folder.
+export TMPDIR=${scratch}/tmp
+mkdir "${TMPDIR}"
 have() { command -v "$1" >/dev/null 2>&1; }
 
 dist=${scratch}/dist
