@@ -1,23 +1,36 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: every stage this machine can run.
 # A stage whose tools are missing is skipped with the reason, never failed.
-# With CI set, warnings are errors.
+# With CI set, warnings are errors. CMAKE_BUILD_PARALLEL_LEVEL, where set,
+# is the number of jobs for builds and tests (else one per processor).
 set -uo pipefail
-cd "$(dirname "$0")"
+cd "$(dirname "$0")" || exit 1
 
 passed=0 failed=0 skipped=0
 failures=()
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}
+# What the work tree held before the suite ran, which its last stage
+# compares with what it holds after.
+tree_before=$(git status --porcelain --ignored 2>/dev/null)
 
-stage() {  # stage NAME COMMAND...: runs one stage and counts its outcome
-  local name=$1
+# stage NAME COMMAND...: runs one stage and counts its outcome; a COMMAND
+# that exits 77 has said why it skipped.
+stage() {
+  local name=$1 start=${SECONDS} status
   shift
   echo "=== ${name}"
-  if "$@"; then
+  "$@"
+  status=$?
+  if [ "${status}" -eq 0 ]; then
     passed=$((passed + 1))
+    echo "=== ${name}: passed in $((SECONDS - start)) s"
+  elif [ "${status}" -eq 77 ]; then
+    skipped=$((skipped + 1))
+    echo "=== ${name}: skipped (the reason is above)"
   else
     failed=$((failed + 1))
     failures+=("${name}")
+    echo "=== ${name}: FAILED after $((SECONDS - start)) s"
   fi
 }
 
@@ -94,32 +107,48 @@ else
     "missing ${windows_lacks}, so the Windows checks did not run (.ci/run installs them)"
 fi
 
-# The game and its whole suite cross-built for Linux on AArch64, the tests
-# run under qemu-user (the end-to-end cases start the game through it too).
-arm64_missing() {  # lists the Debian packages the AArch64 stage lacks
-  have aarch64-linux-gnu-g++ || echo g++-aarch64-linux-gnu
-  have qemu-aarch64 || have qemu-aarch64-static || echo qemu-user
+# The game and its whole suite cross-built for Linux on other CPUs, the
+# tests run under qemu-user (the end-to-end cases start the game through it
+# too): each target's preset, compiler and qemu-user program. s390x is
+# there for its byte order, which no other target has.
+cross_targets="\
+linux-arm64   aarch64-linux-gnu-g++   qemu-aarch64
+linux-armhf   arm-linux-gnueabihf-g++ qemu-arm
+linux-i386    i686-linux-gnu-g++      qemu-i386
+linux-riscv64 riscv64-linux-gnu-g++   qemu-riscv64
+linux-s390x   s390x-linux-gnu-g++     qemu-s390x"
+
+cross_missing() {  # cross_missing COMPILER QEMU: the Debian packages a cross stage lacks
+  have "$1" || echo "g++-${1%-g++}"
+  have "$2" || have "$2-static" || echo qemu-user
   [ -f /usr/src/googletest/CMakeLists.txt ] || echo libgtest-dev
 }
 
-arm64() {
-  cmake --preset linux-arm64 -DHUNCHLINE_WERROR="${werror}" >/dev/null &&
-    cmake --build --preset linux-arm64 -j "${jobs}" &&
-    ctest --preset linux-arm64 -j "${jobs}"
+cross() {  # cross PRESET: the cross build, its output kept in a log, and its tests
+  local log=build/$1.log
+  mkdir -p build
+  if ! { cmake --preset "$1" -DHUNCHLINE_WERROR="${werror}" &&
+    cmake --build --preset "$1" -j "${jobs}"; } >"${log}" 2>&1; then
+    tail -n 80 "${log}"
+    return 1
+  fi
+  ctest --preset "$1" -j "${jobs}"
 }
 
-arm64_lacks=$(arm64_missing | xargs)
-if [ -z "${arm64_lacks}" ]; then
-  stage "linux-arm64 build and tests under qemu" arm64
-else
-  skip "linux-arm64 build and tests under qemu" \
-    "missing ${arm64_lacks}, so the AArch64 checks did not run (.ci/run installs them)"
-fi
+while read -r preset compiler qemu <&3; do
+  lacks=$(cross_missing "${compiler}" "${qemu}" | xargs)
+  if [ -z "${lacks}" ]; then
+    stage "${preset} build and tests under qemu" cross "${preset}"
+  else
+    skip "${preset} build and tests under qemu" \
+      "missing ${lacks}, so its checks did not run (.ci/run installs them)"
+  fi
+done 3<<<"${cross_targets}"
 
 missing() {  # missing TOOL...: those of the tools that are not installed
-  local tool absent=()
-  for tool; do have "${tool}" || absent+=("${tool}"); done
-  echo "${absent[*]}"
+  local tool lacking=()
+  for tool; do have "${tool}" || lacking+=("${tool}"); done
+  echo "${lacking[*]}"
 }
 
 # Packaging: cmake --install into a scratch DESTDIR, then ./release.sh and
@@ -130,16 +159,9 @@ installed() {
 }
 absent=$(missing man mandoc groff)
 if [ -z "${absent}" ]; then stage "install" installed; else skip "install" "missing ${absent}"; fi
-absent=$(missing dpkg-deb dpkg-shlibdeps lintian man unzip file)
-# The AArch64 archives, made where the cross compiler is, are played under qemu.
-if have aarch64-linux-gnu-g++ && ! have qemu-aarch64 && ! have qemu-aarch64-static; then
-  absent="${absent:+${absent} }qemu-aarch64 (qemu-user)"
-fi
-if [ -z "${absent}" ]; then
-  stage "release archives" tests/packaging/archives_test.sh
-else
-  skip "release archives" "missing ${absent}"
-fi
+# The archive checks know what each archive release.sh made needs, and skip
+# where something is missing.
+stage "release archives" tests/packaging/archives_test.sh
 
 # Reproducibility: two release builds from two clones, compared byte for byte.
 if ! have git || ! git rev-parse --git-dir >/dev/null 2>&1; then
@@ -215,20 +237,59 @@ else
   skip "terminal" "tmux is not installed"
 fi
 
-tidy() {  # clang-tidy over the game's sources (.clang-tidy), findings as errors
+# The C++ sources through clang-tidy (.clang-tidy) and every shell script
+# through shellcheck, findings as errors.
+shell_scripts() {  # the work tree's shell scripts, tracked or new
+  local file
+  git ls-files --cached --others --exclude-standard | while read -r file; do
+    [[ ${file} == *.sh ]] || head -n 1 "${file}" 2>/dev/null | grep -Eq '^#!.*\b(ba)?sh\b' && echo "${file}"
+  done
+}
+
+tidy() {
   local compiler=() out status
   have clang++ && compiler=(-DCMAKE_CXX_COMPILER=clang++)
   cmake -S . -B build/tidy "${compiler[@]}" -DHUNCHLINE_TESTS=OFF >/dev/null || return 1
   out=$(clang-tidy -p build/tidy --quiet -warnings-as-errors='*' src/*.cpp 2>&1)
   status=$?
   grep -v ' warnings generated\.$' <<<"${out}" | grep -v '^$'
+  local scripts
+  mapfile -t scripts < <(shell_scripts)
+  echo "shellcheck: ${#scripts[@]} scripts"
+  shellcheck -x "${scripts[@]}" || status=1
   return "${status}"
 }
 
-if have clang-tidy; then
+tidy_lacks=$(missing clang-tidy shellcheck git)
+if [ -z "${tidy_lacks}" ]; then
   stage "tidy" tidy
 else
-  skip "tidy" "clang-tidy is not installed"
+  skip "tidy" "missing ${tidy_lacks} (.ci/run installs them)"
+fi
+
+# Last: the suite leaves nothing in the work tree but the ignored build/ and
+# dist/. What was there before it ran (a developer's own changes) is passed
+# over, and named.
+clean_tree() {
+  local now before made
+  now=$(git status --porcelain --ignored | grep -vx -e '!! build/' -e '!! dist/')
+  before=$(grep -vx -e '!! build/' -e '!! dist/' <<<"${tree_before}")
+  made=$(comm -13 <(sort <<<"${before}") <(sort <<<"${now}"))
+  if [ -n "${before}" ]; then
+    echo "there before the suite ran, so passed over:"
+    awk '{ print "  " $0 }' <<<"${before}"
+  fi
+  if [ -n "${made}" ]; then
+    echo "the suite left these in the work tree:"
+    awk '{ print "  " $0 }' <<<"${made}"
+    return 1
+  fi
+}
+
+if have git && git rev-parse --git-dir >/dev/null 2>&1; then
+  stage "work tree clean" clean_tree
+else
+  skip "work tree clean" "not a git checkout with git installed"
 fi
 
 echo

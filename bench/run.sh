@@ -9,21 +9,34 @@
 # 2. Throughput against its floor: the CPU time of a 2,000,000-game run into
 #    a pipe, divided by that of copying the same transcript into a pipe.
 # 3. Start-up against its floor: the wall time of many start-ups with empty
-#    input, divided by that of a minimal C program that shows the same two
-#    screens; and the shared libraries the game needs at run time.
-# Every ratio is measured side by side in this one run.
+#    input of the released game (statically linked, from the tarball
+#    ./release.sh makes for this machine) and of the build above (linked to
+#    the shared C library), each divided by that of a minimal C program,
+#    linked the same way as the latter, that shows the same two screens; and
+#    the shared libraries each needs at run time.
+# Every ratio is measured side by side in this one run. Everything it makes
+# goes below build/bench.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=bench/out
 build=build/bench
+out=${build}/out
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 mkdir -p "${out}"
 cmake -S . -B "${build}" -DCMAKE_BUILD_TYPE=Release -DHUNCHLINE_TESTS=OFF \
   -DHUNCHLINE_BENCH=ON >/dev/null
-cmake --build "${build}" -j "$(nproc)" --target hunchline hunchline_reference \
+cmake --build "${build}" -j "${jobs}" --target hunchline hunchline_reference \
   hunchline_measure hunchline_startup_floor >/dev/null
 game=${build}/hunchline
 reference=${build}/bench/hunchline_reference
 measure=${build}/bench/hunchline_measure
+floor=${build}/bench/hunchline_startup_floor
+# The released game: release.sh's build for this machine, unpacked.
+./release.sh "${out}/release" release >"${out}/release.log" 2>&1 ||
+  { cat "${out}/release.log"; exit 1; }
+tarball=$(awk '$1 == "made" && $3 == "tarball" { print $2 }' "${out}/release/archives.txt")
+rm -rf "${out}/released" && mkdir -p "${out}/released"
+tar -xzf "${out}/release/${tarball}" -C "${out}/released"
+released=${out}/released/${tarball%.tar.gz}/bin/hunchline
 
 counts=("$@")
 [ ${#counts[@]} -gt 0 ] || counts=(1000 1000000 10000000)
@@ -82,9 +95,12 @@ startups=500 rounds=10
 echo
 echo "Start-up with empty input, wall µs per start, quickest of ${rounds} rounds of ${startups}:"
 declare -A start_us=()
-while read -r binary us; do start_us[$(basename "${binary}")]=${us}; done < <(
-  "${measure}" --startups "${startups}" "${rounds}" "${game}" "${build}/bench/hunchline_startup_floor")
-printf '  %-10s %8s   %6s x C\n' hunchline "${start_us[hunchline]}" \
-  "$(ratio "${start_us[hunchline]}" "${start_us[hunchline_startup_floor]}")"
-printf '  %-10s %8s\n' C "${start_us[hunchline_startup_floor]}"
-echo "  NEEDED: $(readelf -d "${game}" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | xargs)"
+while read -r binary us; do start_us[${binary}]=${us}; done < <(
+  "${measure}" --startups "${startups}" "${rounds}" "${released}" "${game}" "${floor}")
+needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | xargs; }
+for pair in "released:${released}" "dynamic:${game}"; do
+  binary=${pair#*:}
+  printf '  %-10s %8s   %6s x C   NEEDED: %s\n' "${pair%%:*}" "${start_us[${binary}]}" \
+    "$(ratio "${start_us[${binary}]}" "${start_us[${floor}]}")" "$(needed "${binary}")"
+done
+printf '  %-10s %8s   %6s       NEEDED: %s\n' C "${start_us[${floor}]}" 1 "$(needed "${floor}")"

@@ -7,7 +7,9 @@
 #   Linux build, HUNCHLINE_DEBIAN_LAYOUT -> hunchline_VERSION_ARCH.deb
 #   Windows build                        -> hunchline-VERSION-windows-ARCH.zip
 # release.sh configures those builds and makes their archives: the .deb
-# with CPack, the others itself, with their members in name order.
+# with CPack, the others itself, with their members in name order. Each
+# build says which archive it makes in archive.txt, one line:
+#   FILE KIND VERSION ARCH  (KIND: tarball, deb or zip; ARCH as FILE names it)
 
 include(GNUInstallDirs)
 
@@ -139,31 +141,52 @@ set(CPACK_SOURCE_GENERATOR "")
 
 if(WIN32)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-    set(CPACK_SYSTEM_NAME windows-x64)
+    set(hunchline_arch x64)
   else()
-    set(CPACK_SYSTEM_NAME windows-x86)
+    set(hunchline_arch x86)
   endif()
   set(CPACK_GENERATOR ZIP)
+  set(hunchline_kind zip)
+  set(CPACK_PACKAGE_FILE_NAME "hunchline-${PROJECT_VERSION}-windows-${hunchline_arch}")
+  set(hunchline_archive "${CPACK_PACKAGE_FILE_NAME}.zip")
 elseif(HUNCHLINE_DEBIAN_LAYOUT)
   set(CPACK_GENERATOR DEB)
+  set(hunchline_kind deb)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION games)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-  # CPack names this machine's architecture; a cross build's is the
-  # target's, in Debian's name for it (aarch64-linux-gnu: arm64).
+  # The architecture in Debian's name for it: this machine's, or a cross
+  # build's target's (aarch64-linux-gnu: arm64).
+  find_program(HUNCHLINE_DPKG_ARCHITECTURE dpkg-architecture REQUIRED)
+  set(hunchline_dpkg_target)
   if(CMAKE_CROSSCOMPILING)
-    find_program(HUNCHLINE_DPKG_ARCHITECTURE dpkg-architecture REQUIRED)
-    execute_process(
-      COMMAND "${HUNCHLINE_DPKG_ARCHITECTURE}" -t "${CMAKE_LIBRARY_ARCHITECTURE}" -qDEB_HOST_ARCH
-      OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
-      ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+    set(hunchline_dpkg_target -t "${CMAKE_LIBRARY_ARCHITECTURE}")
   endif()
+  execute_process(
+    COMMAND "${HUNCHLINE_DPKG_ARCHITECTURE}" ${hunchline_dpkg_target} -qDEB_HOST_ARCH
+    OUTPUT_VARIABLE hunchline_arch OUTPUT_STRIP_TRAILING_WHITESPACE
+    ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${hunchline_arch}")
+  set(hunchline_archive "hunchline_${PROJECT_VERSION}_${hunchline_arch}.deb")
+  set(CPACK_DEBIAN_FILE_NAME "${hunchline_archive}")
 else()
-  string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" CPACK_SYSTEM_NAME)
+  # The kernel's name for the CPU (uname -m), but the ABI's where one name
+  # covers several: armhf for 32-bit ARM with hardware floating point, i386
+  # for every 32-bit x86.
+  string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" hunchline_arch)
+  if(hunchline_arch MATCHES "^i[3-6]86$")
+    set(hunchline_arch i386)
+  elseif(hunchline_arch MATCHES "^arm" AND CMAKE_LIBRARY_ARCHITECTURE MATCHES "gnueabihf$")
+    set(hunchline_arch armhf)
+  endif()
   set(CPACK_GENERATOR TGZ)
+  set(hunchline_kind tarball)
+  set(CPACK_PACKAGE_FILE_NAME "hunchline-${PROJECT_VERSION}-linux-${hunchline_arch}")
+  set(hunchline_archive "${CPACK_PACKAGE_FILE_NAME}.tar.gz")
 endif()
+file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/archive.txt"
+  CONTENT "${hunchline_archive} ${hunchline_kind} ${PROJECT_VERSION} ${hunchline_arch}\n")
 
 include(CPack)

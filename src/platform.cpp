@@ -76,6 +76,11 @@ bool NameCommandInterpreter() {
   return _putenv(setting.data()) == 0;
 }
 #else
+// The seed clock must run past January 2038 on every CPU: on a 32-bit one
+// that takes the C library's 64-bit time, which the build asks for.
+static_assert(sizeof(std::time_t) >= 8,
+              "32-bit time_t: build with _TIME_BITS=64 and _FILE_OFFSET_BITS=64");
+
 int ReadSome(char* buffer, std::size_t size) {
   return static_cast<int>(read(STDIN_FILENO, buffer, size));
 }

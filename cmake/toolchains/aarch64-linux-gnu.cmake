@@ -1,30 +1,6 @@
 # Cross build for Linux on 64-bit ARM (AArch64) with Debian's cross
-# compiler (g++-aarch64-linux-gnu); its libraries live in the prefix below.
-set(CMAKE_SYSTEM_NAME Linux)
+# compiler (g++-aarch64-linux-gnu).
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
-set(hunchline_cross_prefix /usr/aarch64-linux-gnu)
-
-find_program(CMAKE_CXX_COMPILER NAMES aarch64-linux-gnu-g++ REQUIRED)
-# GoogleTest, built from source for the tests, has C in its languages.
-find_program(CMAKE_C_COMPILER NAMES aarch64-linux-gnu-gcc)
-
-set(CMAKE_FIND_ROOT_PATH ${hunchline_cross_prefix})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# The tests run under qemu-user where it is installed. The library prefix
-# travels in the environment, so that the test that starts the game itself
-# needs only qemu's path (HUNCHLINE_LAUNCHER) and its child inherits it.
-# Where the target's libc is also installed through Debian's multiarch,
-# the host's loader cache names that one, of another build than the
-# prefix's loader, and mixing the two hangs a forked child: the guest's
-# LD_LIBRARY_PATH puts the prefix's own libraries first.
-find_program(HUNCHLINE_QEMU NAMES qemu-aarch64 qemu-aarch64-static)
-if(HUNCHLINE_QEMU)
-  set(HUNCHLINE_LAUNCHER "${HUNCHLINE_QEMU}")
-  set(CMAKE_CROSSCOMPILING_EMULATOR
-      "${CMAKE_COMMAND};-E;env;QEMU_LD_PREFIX=${hunchline_cross_prefix}"
-      "QEMU_SET_ENV=LD_LIBRARY_PATH=${hunchline_cross_prefix}/lib;${HUNCHLINE_QEMU}")
-endif()
+set(HUNCHLINE_LINUX_TRIPLET aarch64-linux-gnu)
+set(HUNCHLINE_QEMU_CPU aarch64)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-common.cmake)

@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
-# ./release.sh into a scratch folder, then each archive it made: the
-# tarball's and the .deb's contents, the .deb's control fields and a clean
-# lintian run, the game played from the unpacked tarball and from the .deb
-# installed with dpkg into a throwaway root, and each Windows zip's contents.
+# ./release.sh into a scratch folder, then each archive its archives.txt
+# says it made: every tarball's contents and its game, statically linked,
+# playing the end-to-end scripts in a root that holds nothing but the game
+# (and qemu-user-static, for another CPU) exactly as the native build plays
+# them; the .deb's contents, control fields and a clean lintian run, and its
+# game played from a throwaway root; each Windows zip's contents.
+# Exits 77, saying why, when a tool the made archives need is missing.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/packaging/common.sh
 source "${here}/common.sh"
-cd "${here}/../.."
+cd "${here}/../.." || exit 1
 scratch=$(mktemp -d)
 trap 'rm -rf "${scratch}"' EXIT
+# What the tools leave in the temporary folder (lintian's ELF caches) goes
+# with the scratch folder.
+export TMPDIR=${scratch}/tmp
+mkdir "${TMPDIR}"
 have() { command -v "$1" >/dev/null 2>&1; }
 
-version=$(sed -n 's/^project(hunchline VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-arch=$(dpkg --print-architecture)
 dist=${scratch}/dist
 ./release.sh "${dist}" >"${scratch}/release.log" 2>&1 || {
   cat "${scratch}/release.log"
@@ -21,37 +27,161 @@ dist=${scratch}/dist
   exit
 }
 sed 's/^/  /' "${scratch}/release.log"
-(cd "${dist}" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the archives"
+made=$(awk '$1 == "made"' "${dist}/archives.txt")
 
-# linux_tarball MACHINE [LAUNCHER]: one folder, the installed tree inside
-# it, whose game plays (through LAUNCHER where it is not this machine's).
-linux_tarball() {
-  local machine=$1 tarball top unpacked=${scratch}/tarball-$1
+# The CPUs the Linux archives are made for: the tarball's name for it,
+# Debian's, qemu-user's, the machines (uname -m) whose kernel runs it
+# without qemu, and what `file` calls it.
+machines="\
+x86_64  amd64   x86_64  x86_64       x86-64
+aarch64 arm64   aarch64 aarch64      ARM aarch64
+armhf   armhf   arm     armv7l       ARM, EABI5
+i386    i386    i386    x86_64,i686  Intel 80386
+riscv64 riscv64 riscv64 riscv64      UCB RISC-V"
+# machine COLUMN NAME FIELD: the FIELD (1 to 5) of the CPU whose COLUMN
+# (1 or 2) is NAME; the last one runs to the end of the line.
+machine() {
+  awk -v column="$1" -v name="$2" -v field="$3" '$column == name {
+    for (i = field; i < NF && field == 5; i++) printf "%s ", $i
+    print $(field == 5 ? NF : field)
+  }' <<<"${machines}"
+}
+native() {  # native CPU: whether this machine runs CPU's programs itself
+  [[ ,$(machine 1 "$1" 4), == *,$(uname -m),* ]]
+}
+
+# What the checks of the archives made need, each with its Debian package.
+needs() {
+  echo "file:file tar:tar readelf:binutils"
+  grep -q ' deb ' <<<"${made}" && echo "dpkg-deb:dpkg lintian:lintian man:man-db"
+  grep -q ' zip ' <<<"${made}" && echo "unzip:unzip x86_64-w64-mingw32-objdump:binutils-mingw-w64"
+  local kind arch cpu
+  while read -r _ _ kind _ arch; do
+    case ${kind} in tarball) cpu=${arch} ;; deb) cpu=$(machine 2 "${arch}" 1) ;; *) continue ;; esac
+    native "${cpu}" || echo "qemu-$(machine 1 "${cpu}" 3)-static:qemu-user-static"
+  done <<<"${made}"
+}
+lacking=$(for pair in $(needs); do have "${pair%%:*}" || echo "${pair%%:*} (${pair#*:})"; done | sort -u | xargs)
+if [ -n "${lacking}" ]; then
+  echo "skipped: missing ${lacking}, which the archives made need (.ci/run installs them)"
+  exit 77
+fi
+
+(cd "${dist}" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the archives"
+same_lines "files in the release folder" \
+  "$(awk '{ print $2 }' <<<"${made}" | sort && printf '%s\n' SHA256SUMS archives.txt)" \
+  "$(cd "${dist}" && printf '%s\n' * | grep -vx -e SHA256SUMS -e archives.txt && printf '%s\n' SHA256SUMS archives.txt)"
+same_lines "archives in SHA256SUMS" "$(awk '{ print $2 }' <<<"${made}" | sort)" \
+  "$(awk '{ print $2 }' "${dist}/SHA256SUMS" | sort)"
+sed -n 's/^skipped \([^ ]*\) /not made here: \1: /p' "${dist}/archives.txt"
+
+# a_program_for CPU FILE: FILE is an ELF executable for CPU.
+a_program_for() {
+  local want
+  want=$(machine 1 "$1" 5)
+  file -b "$2" | grep -q "^ELF .*, ${want}[ ,]" || fail "$2 is not built for $1: $(file -b "$2")"
+}
+
+# launcher CPU: how this machine starts a program for CPU: itself, or qemu.
+launcher() {
+  native "$1" || echo "qemu-$(machine 1 "$1" 3)-static"
+}
+
+# The end-to-end scripts, each with a max number of 1 (its secret is always
+# 1) or a budget of one guess that is never right, so that no transcript
+# depends on the clock. Written as printf formats.
+scripts="\
+empty-input
+exit-at-the-main-menu \n3\n
+win-lose-and-no \n2\n1\n1\n2\n1\n3\n1\ny\n7\ny\n0\nn\n
+nul-after-a-game-over \n2\n1\n1\n2\n1\n3\n1\ny7\ny0\n\0
+nul-reasks-a-setting \n2\n1\n1\n3\n1\n\0abc 5\n
+overlong-token-clamps \n2\n1\n$(printf '9%.0s' {1..40})\n
+many-games-lost \n2\n2\n1\n3\n$(printf '0\\ny%.0s' {1..3000})0\nn\n"
+mkdir -p "${scratch}/scripts"
+while read -r name format; do
+  # shellcheck disable=SC2059  # the format is the script
+  printf "${format}" >"${scratch}/scripts/${name}"
+done <<<"${scripts}"
+
+# transcripts OUT COMMAND...: COMMAND plays every script at once, each
+# transcript and exit status into OUT/NAME.
+transcripts() {
+  local out=$1 script
   shift
-  tarball=${dist}/hunchline-${version}-linux-${machine}.tar.gz
-  top=$(basename "${tarball}" .tar.gz)
-  same_lines "${machine} tarball entries" \
+  mkdir -p "${out}"
+  for script in "${scratch}"/scripts/*; do
+    (timeout 60 "$@" <"${script}" >"${out}/${script##*/}" 2>&1; echo "exit status $?" >>"${out}/${script##*/}") &
+  done
+  wait
+}
+if ! { cmake --preset release >/dev/null &&
+  cmake --build --preset release -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" >/dev/null; }; then
+  fail "the native build to compare with failed"
+fi
+transcripts "${scratch}/native" build/release/hunchline
+
+# How a root that holds nothing else is entered: chroot as root, else in a
+# user namespace of its own, where the system allows one.
+enter=()
+if [ "$(id -u)" -eq 0 ] && have chroot; then
+  enter=(chroot)
+elif unshare --user --map-root-user true 2>/dev/null; then
+  enter=(unshare --user --map-root-user chroot)
+fi
+
+# plays_in_an_empty_root CPU GAME: GAME, alone in a root (with the static
+# qemu for CPU where this machine needs it), plays every script as the
+# native build does.
+plays_in_an_empty_root() {
+  local cpu=$1 root=${scratch}/root-$1 qemu run=(/hunchline)
+  if [ "${#enter[@]}" -eq 0 ]; then
+    echo "${cpu} tarball: NOT played in an empty root: not root, and no user namespace allowed"
+    return
+  fi
+  mkdir -p "${root}" && cp "$2" "${root}/hunchline"
+  qemu=$(launcher "${cpu}")
+  if [ -n "${qemu}" ]; then
+    cp "$(command -v "${qemu}")" "${root}/" && run=("/${qemu}" /hunchline)
+  fi
+  echo "${cpu} tarball: played in a root holding only: $(cd "${root}" && echo *)"
+  transcripts "${scratch}/played-${cpu}" "${enter[@]}" "${root}" "${run[@]}"
+  local name native played
+  for name in $(cd "${scratch}/scripts" && echo *); do
+    native=${scratch}/native/${name} played=${scratch}/played-${cpu}/${name}
+    cmp -s "${native}" "${played}" ||
+      fail "${cpu}: ${name}: $(cmp "${native}" "${played}" 2>&1 | sed 's/.* differ: //')" \
+        "from the native build's; it ended: $(tail -n 2 "${played}" | tr '\n\033' ' ~')"
+  done
+}
+
+# linux_tarball FILE CPU: one folder, the installed tree inside it, whose
+# game needs no loader and no shared library and plays in an empty root.
+linux_tarball() {
+  local tarball=${dist}/$1 cpu=$2 top=${1%.tar.gz} unpacked=${scratch}/tarball-$2 game
+  same_lines "${cpu} tarball entries" \
     "$(printf '%s\n' bin/hunchline share/doc/hunchline/LICENSE share/doc/hunchline/README.md \
       share/man/man6/hunchline.6 | sed "s|^|${top}/|")" \
     "$(tar -tzf "${tarball}" | grep -v '/$' | sort)"
   mkdir -p "${unpacked}" && tar -xzf "${tarball}" -C "${unpacked}"
-  a_program_for "${machine}" "${unpacked}/${top}/bin/hunchline"
-  plays_a_game "${unpacked}/${top}/bin/hunchline" "$@"
+  game=${unpacked}/${top}/bin/hunchline
+  a_program_for "${cpu}" "${game}"
+  ! readelf -lW "${game}" | grep -q 'Requesting program interpreter' ||
+    fail "${cpu} tarball: the game asks for a program interpreter: $(readelf -lW "${game}" | grep interpreter)"
+  ! readelf -dW "${game}" | grep -q '(NEEDED)' ||
+    fail "${cpu} tarball: the game needs shared libraries: $(readelf -dW "${game}" | grep '(NEEDED)' | xargs)"
+  plays_in_an_empty_root "${cpu}" "${game}"
 }
 
-# a_program_for MACHINE FILE: FILE is an ELF executable for MACHINE.
-a_program_for() {
-  local want=$1
-  case $1 in x86_64) want=x86-64 ;; aarch64) want='ARM aarch64' ;; esac
-  file -b "$2" | grep -q "^ELF .*, ${want}," || fail "$2 is not built for $1: $(file -b "$2")"
-}
-
-# linux_deb ARCH MACHINE [LAUNCHER]: the Debian package's fields, files and
-# a clean lintian run, then the package installed and removed with dpkg.
+# linux_deb FILE ARCH VERSION: the Debian package's fields, files and a
+# clean lintian run, then the package installed and removed with dpkg.
 linux_deb() {
-  local deb_arch=$1 machine=$2
-  shift 2
-  local deb=${dist}/hunchline_${version}_${deb_arch}.deb
+  local deb=${dist}/$1 deb_arch=$2 version=$3 cpu
+  cpu=$(machine 2 "$2" 1)
+  # The C library alone; 32-bit ARM takes its 64-bit division from libgcc_s
+  # (__aeabi_ldivmod), whose package every Debian system has.
+  local depends='libc6 \(>= [0-9.]+\)'
+  [ "${deb_arch}" != armhf ] || depends+=', libgcc-s1 \(>= [0-9.]+\)'
   while read -r field want; do
     got=$(dpkg-deb -f "${deb}" "${field}" | head -n 1)
     [[ "${got}" =~ ^${want}$ ]] || fail "${deb_arch} .deb field ${field} is '${got}', not /${want}/"
@@ -61,7 +191,7 @@ Version ${version}
 Architecture ${deb_arch}
 Section games
 Priority optional
-Depends libc6 \(>= [0-9.]+\)
+Depends ${depends}
 Description number-guessing game for the text console
 Maintainer .+ <.+@.+>
 EOF_FIELDS
@@ -76,26 +206,29 @@ EOF_FIELDS
   [ -z "${bad_dirs}" ] || fail "${deb_arch} .deb directories not 755 root/root: ${bad_dirs}"
   # Clean at every level; a tolerated tag is overridden, with its reason, in
   # packaging/lintian-overrides, which the package ships.
-  lint=$(lintian --fail-on error,warning,info,pedantic --display-info --pedantic "${deb}" 2>/dev/null)
-  [ $? -eq 0 ] && [ -z "${lint}" ] || fail "lintian ${deb_arch}: ${lint}"
-  installs_and_removes "${deb}" "${machine}" "$@"
+  if ! lint=$(lintian --fail-on error,warning,info,pedantic --display-info --pedantic "${deb}" 2>/dev/null) ||
+    [ -n "${lint}" ]; then
+    fail "lintian ${deb_arch}: ${lint}"
+  fi
+  installs_and_removes "${deb}" "${cpu}"
 }
 
-# installs_and_removes DEB MACHINE [LAUNCHER]: installed with dpkg into a
-# root of its own (this machine's package database is not touched; the
-# libraries it depends on are this machine's, or the launcher's), the game
-# plays and its manual page renders; removed, it leaves nothing behind.
+# installs_and_removes DEB CPU: installed with dpkg into a root of its own
+# (this machine's package database is not touched; the C library it
+# depends on is this machine's, through Debian's multiarch for another
+# CPU), the game plays and its manual page renders; removed, it leaves
+# nothing behind.
 installs_and_removes() {
-  local deb=$1 machine=$2 root=${scratch}/root-$2
-  shift 2
+  local deb=$1 cpu=$2 root=${scratch}/root-deb-$2 qemu
   mkdir -p "${root}/var/lib/dpkg/info" "${root}/var/lib/dpkg/updates"
   touch "${root}/var/lib/dpkg/status"
   dpkg_root() {
     dpkg --root="${root}" --log=/dev/null --force-not-root --force-depends --force-architecture "$@"
   }
   if dpkg_root -i "${deb}" >"${scratch}/dpkg.log" 2>&1; then
-    a_program_for "${machine}" "${root}/usr/games/hunchline"
-    plays_a_game "${root}/usr/games/hunchline" "$@"
+    a_program_for "${cpu}" "${root}/usr/games/hunchline"
+    qemu=$(launcher "${cpu}")
+    plays_a_game "${root}/usr/games/hunchline" ${qemu:+"${qemu}"}
     a_clean_manual_page "${root}/usr/share/man/man6/hunchline.6.gz"
     dpkg_root --remove hunchline >>"${scratch}/dpkg.log" 2>&1 || fail "dpkg --remove failed"
     left=$(find "${root}" -path "${root}/var" -prune -o -mindepth 1 -print)
@@ -106,43 +239,21 @@ installs_and_removes() {
   fi
 }
 
-linux_tarball "$(uname -m)"
-linux_deb "${arch}" "$(uname -m)"
+# The record comes in on descriptor 3, so that no check can read it away.
+while read -r _ file kind version arch <&3; do
+  case ${kind} in
+    tarball) linux_tarball "${file}" "${arch}" ;;
+    deb) linux_deb "${file}" "${arch}" "${version}" ;;
+  esac
+done 3<<<"${made}"
 
-# The AArch64 archives, where release.sh could make them, played under
-# qemu-user with the cross toolchain's libraries (all of them: the loader
-# cache may name a multiarch libc of another build).
-if ! have aarch64-linux-gnu-g++; then
-  echo "aarch64 archives: not made here (no aarch64-linux-gnu-g++), not checked"
-  for made in "${dist}"/hunchline-*-linux-aarch64.tar.gz "${dist}"/hunchline_*_arm64.deb; do
-    [ ! -e "${made}" ] || fail "${made} exists though it should have been skipped"
-  done
-else
-  qemu=$(command -v qemu-aarch64 || command -v qemu-aarch64-static) ||
-    fail "qemu-aarch64 is not installed (Debian package qemu-user): the AArch64 game cannot play here"
-  export QEMU_LD_PREFIX=/usr/aarch64-linux-gnu
-  export QEMU_SET_ENV=LD_LIBRARY_PATH=/usr/aarch64-linux-gnu/lib
-  linux_tarball aarch64 ${qemu:+"${qemu}"}
-  if dpkg-query -W -f='${Status}' libc6:arm64 2>/dev/null | grep -q ' installed'; then
-    linux_deb arm64 aarch64 ${qemu:+"${qemu}"}
-  else
-    echo "arm64 .deb: not made here (no libc6:arm64 for dpkg-shlibdeps), not checked"
-    [ ! -e "${dist}/hunchline_${version}_arm64.deb" ] || fail "the arm64 .deb exists though it should have been skipped"
-  fi
-fi
-
-# The Windows zips, where release.sh could make them: one folder with the
-# console executable, which needs no DLL beyond Windows' own, the players'
-# README filled in for it and the licence, as text with CR LF line ends.
-presets=$(cmake --list-presets 2>/dev/null)
+# The Windows zips release.sh made: one folder with the console executable,
+# which needs no DLL beyond Windows' own, the players' README filled in for
+# it and the licence, as text with CR LF line ends.
 while read -r preset triplet exe format; do
-  zip=${dist}/hunchline-${version}-${preset}.zip
-  if ! grep -q "\"${preset}\"" <<<"${presets}" || ! have zip ||
-    { ! have "${triplet}-g++-win32" && ! have "${triplet}-g++"; }; then
-    echo "${preset} zip: not made here (no preset, zip or ${triplet}-g++), not checked"
-    [ ! -e "${zip}" ] || fail "${zip} exists though it should have been skipped"
-    continue
-  fi
+  read -r zip version < <(awk -v arch="${preset#windows-}" '$3 == "zip" && $5 == arch { print $2, $4 }' <<<"${made}")
+  [ -n "${zip}" ] || continue
+  zip=${dist}/${zip}
   top=$(basename "${zip}" .zip)
   same_lines "${preset} zip entries" \
     "$(printf '%s\n' LICENSE.txt README.txt "${exe}" | sed "s|^|${top}/|" | sort)" \

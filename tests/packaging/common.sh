@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for the packaging checks; sourced, not run.
 
 export LC_ALL=C  # one sort order for the lists compared below
@@ -44,6 +45,7 @@ a_clean_manual_page() {
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$1" 2>&1 >/dev/null)
   [ -z "${warnings}" ] || fail "man -l $1 warns: ${warnings}"
   page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$1" 2>/dev/null)
-  grep -q '^HUNCHLINE(6) ' <<<"${page}" && grep -q 'hunchline - guess the number' <<<"${page}" ||
+  if ! grep -q '^HUNCHLINE(6) ' <<<"${page}" || ! grep -q 'hunchline - guess the number' <<<"${page}"; then
     fail "man -l $1 does not render the hunchline(6) page"
+  fi
 }

@@ -6,6 +6,7 @@
 # Usage: install_test.sh BUILD_DIR (a native build, already built)
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/packaging/common.sh
 source "${here}/common.sh"
 build=$1
 scratch=$(mktemp -d)
@@ -27,7 +28,8 @@ while read -r given lands; do
   DESTDIR=${destdir} cmake --install "${build}" "${args[@]}" >/dev/null ||
     { fail "cmake --install ${args[*]} failed"; continue; }
   same_lines "files installed below DESTDIR" \
-    "$(sed "s|^\([0-7]*\) |\1 ${lands#/}/|" <<<"${expected_files}")" "$(files_under "${destdir}")"
+    "$(awk -v top="${lands#/}" '{ print $1, top "/" $2 }' <<<"${expected_files}")" \
+    "$(files_under "${destdir}")"
   plays_a_game "${destdir}${lands}/bin/hunchline"
   a_clean_manual_page "${destdir}${lands}/share/man/man6/hunchline.6"
 done <<EOF_CASES

@@ -2,22 +2,20 @@
 # Two builds of this commit, from two clones at different paths, one after
 # the other, each with its own time zone, umask and locale and neither with
 # SOURCE_DATE_EPOCH, must give the same bytes: every archive ./release.sh
-# makes (and so SHA256SUMS) and the executables in the build directories of
-# the release and Windows presets. Changes to tracked files not yet
-# committed are carried into both clones. On a difference it shows what
-# differs: diffoscope where installed, else cmp -l and the archive listings.
+# makes (and so SHA256SUMS and its archives.txt) and the executables in the
+# build directories of the release and Windows presets. Changes to tracked
+# files not yet committed are carried into both clones. On a difference it
+# shows what differs: diffoscope where installed, else cmp -l and the
+# archive listings.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/packaging/common.sh
 source "${here}/common.sh"
 repo=$(cd "${here}/../.." && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "${scratch}"' EXIT
 have() { command -v "$1" >/dev/null 2>&1; }
-
-# The preset builds compared, each where its compiler is installed.
-presets=(release:hunchline)
-have x86_64-w64-mingw32-g++ && presets+=(windows-x64:hunchline64.exe)
-have i686-w64-mingw32-g++ && presets+=(windows-x86:hunchline32.exe)
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
 # build CLONE TZ UMASK LOCALE: clones the repository to CLONE and builds
 # there; what is compared ends up in CLONE/compared.
@@ -33,8 +31,13 @@ build() {
     unset SOURCE_DATE_EPOCH
     export TZ=${tz} LC_ALL=${locale} LANG=${locale}
     ./release.sh compared || exit 1
+    # The preset builds compared too: the native one, and each Windows one
+    # whose zip release.sh made.
+    presets=(release:hunchline)
+    grep -q '^made .* zip .* x64$' compared/archives.txt && presets+=(windows-x64:hunchline64.exe)
+    grep -q '^made .* zip .* x86$' compared/archives.txt && presets+=(windows-x86:hunchline32.exe)
     for pair in "${presets[@]}"; do
-      cmake --preset "${pair%%:*}" && cmake --build --preset "${pair%%:*}" &&
+      cmake --preset "${pair%%:*}" && cmake --build --preset "${pair%%:*}" -j "${jobs}" &&
         cp "build/${pair%%:*}/${pair#*:}" "compared/${pair%%:*}-${pair#*:}" || exit 1
     done
   ) >"${clone}.log" 2>&1 || { tail -n 40 "${clone}.log"; fail "the build in ${clone} failed"; return 1; }
@@ -63,7 +66,10 @@ one=${scratch}/one/hunchline
 other=${scratch}/a/second/place/hunchline-clone
 mkdir -p "$(dirname "${one}")" "$(dirname "${other}")"
 start=${SECONDS}
-build "${one}" HST10 0022 C.UTF-8 && build "${other}" NZST-12 0077 POSIX || { finish; exit; }
+if ! build "${one}" HST10 0022 C.UTF-8 || ! build "${other}" NZST-12 0077 POSIX; then
+  finish
+  exit
+fi
 echo "two builds in $((SECONDS - start)) s"
 
 names=$(cd "${one}/compared" && ls)

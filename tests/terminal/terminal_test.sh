@@ -20,7 +20,9 @@
 # Usage: tests/terminal/terminal_test.sh PROGRAM...
 # Exits 77 when tmux is missing; skips a Windows program, saying why, when
 # wine is missing. Each program is played on a tmux server of its own (-L),
-# so a player's own tmux sessions are never touched.
+# so a player's own tmux sessions are never touched. The shell in the pane
+# and wine get a home of their own (its history, wine's menus), which goes,
+# with the wine prefix, when the test ends.
 set -uo pipefail
 
 if ! command -v tmux >/dev/null 2>&1; then
@@ -32,6 +34,21 @@ fi
 unset TMUX  # also when run from inside a tmux session of the player's
 socket=""   # the tmux server of the program being played
 t() { tmux -L "${socket}" -f /dev/null "$@"; }
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/hunchline-terminal.XXXXXX") || exit 1
+home=${scratch}/home
+mkdir "${home}"
+# tmux keeps its servers' sockets in a folder it leaves behind: this one.
+export TMUX_TMPDIR=${scratch}
+# Every wine command's environment. wine's menu builder would write menus
+# and file types into the home; the folder for its server's socket, which
+# it leaves behind, goes in the scratch folder too.
+wine_environment=(HOME="${home}" WINEPREFIX="${scratch}/wineprefix" TMPDIR="${scratch}/tmp"
+  WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d)
+mkdir "${scratch}/tmp"
+wine_prefix=""  # made on the first need
+trap '[ -z "${wine_prefix}" ] || env "${wine_environment[@]}" wineserver -k >/dev/null 2>&1
+  rm -rf "${scratch}"' EXIT
 
 failures=0
 fail() {
@@ -92,7 +109,7 @@ play() {
   trap 't kill-server >/dev/null 2>&1' EXIT
   if [[ ${name} == *.exe ]]; then
     command="wine ${name}"
-    environment="WINEPREFIX=${wine_prefix} WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d "
+    environment="${wine_environment[*]} "
     kept="shell\$ ${command}"$'\n'  # see the top of this file
   else
     command="${dir}/${name}"
@@ -102,7 +119,7 @@ play() {
   # the program's folder; a Windows program is started under wine, whose
   # first start in the prefix takes a few seconds.
   t new-session -d -s play -x 80 -y 24 -c "${dir}" \
-    "env -i PATH=/usr/bin:/bin HOME=/tmp TERM=screen PS1='shell\$ ' ${environment}bash --norc --noprofile"
+    "env -i PATH=/usr/bin:/bin HOME=${home} TERM=screen PS1='shell\$ ' ${environment}bash --norc --noprofile"
   wait_for "shell" 'shell$'
 
   type_line "${command}"
@@ -202,19 +219,16 @@ end_of_input() {
 
 # The wine prefix the Windows programs share, made on the first need: its
 # wineboot takes about 20 seconds. Removed, its server stopped, at the end.
-wine_prefix=""
 make_wine_prefix() {
   [ -z "${wine_prefix}" ] || return 0
-  wine_prefix=$(mktemp -d "${TMPDIR:-/tmp}/hunchline-terminal-wine.XXXXXX") || return 1
-  trap 'WINEPREFIX=${wine_prefix} wineserver -k >/dev/null 2>&1; rm -rf "${wine_prefix}"' EXIT
-  if ! WINEPREFIX=${wine_prefix} WINEDEBUG=-all wine wineboot --init >"${wine_prefix}.log" 2>&1; then
+  wine_prefix=${scratch}/wineprefix
+  if ! env "${wine_environment[@]}" wine wineboot --init >"${scratch}/wineboot.log" 2>&1; then
     echo "FAIL: wineboot could not make a wine prefix:"
-    sed 's/^/  | /' "${wine_prefix}.log"
+    sed 's/^/  | /' "${scratch}/wineboot.log"
     return 1
   fi
-  rm -f "${wine_prefix}.log"
   # wineboot returns before the set-up it started has finished.
-  WINEPREFIX=${wine_prefix} wineserver -w
+  env "${wine_environment[@]}" wineserver -w
 }
 
 status=0

@@ -74,11 +74,18 @@ function(check_image file label)
   endforeach()
 endfunction()
 
+# The resources are taken out into a temporary folder of their own, removed
+# once they are checked, not into the current folder (which, for a script,
+# CMAKE_CURRENT_BINARY_DIR is).
+execute_process(COMMAND mktemp -d -t hunchline-resources.XXXXXX
+                OUTPUT_VARIABLE extracted OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
+
 # extract(OUT FILE TYPE LABEL WHAT): OUT names a file holding the raw
 # resource 1 of TYPE in FILE, or is empty, with a fault reported for LABEL,
 # when FILE has none (WHAT says which resource that is).
 function(extract out file type label what)
-  set(raw "${CMAKE_CURRENT_BINARY_DIR}/${exe_name}.resource-${type}")
+  set(raw "${extracted}/${exe_name}.resource-${type}")
   file(REMOVE "${raw}")
   run(ignored "${WRESTOOL}" -x --raw --type=${type} --name=1 -o "${raw}" "${file}")
   if(NOT EXISTS "${raw}")
@@ -206,7 +213,7 @@ function(check_manifest file label)
   endif()
 endfunction()
 
-set(stripped "${CMAKE_CURRENT_BINARY_DIR}/stripped-${exe_name}")
+set(stripped "${extracted}/stripped-${exe_name}")
 # Stripped as the installation strips what goes into the zip.
 run(ignored "${STRIP}" --preserve-dates -o "${stripped}" "${EXE}")
 foreach(pair "${EXE}=${exe_name}" "${stripped}=${exe_name} once stripped")
@@ -216,6 +223,7 @@ foreach(pair "${EXE}=${exe_name}" "${stripped}=${exe_name} once stripped")
   check_manifest("${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
 endforeach()
 file(REMOVE "${stripped}")
+file(REMOVE_RECURSE "${extracted}")
 
 get_property(faults GLOBAL PROPERTY faults)
 if(faults)

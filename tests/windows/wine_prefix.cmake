@@ -16,6 +16,16 @@ if(ACTION STREQUAL "make")
     file(READ "${PREFIX}.log" log)
     message(FATAL_ERROR "wineboot failed (${result}): no wine prefix at ${PREFIX}\n${log}")
   endif()
+  # wine's menu builder would write menus, file types and desktop entries
+  # for the prefix into the user's home, from the first program's start on:
+  # switched off in the prefix, for every program the tests start in it
+  # (making the prefix has it off through WINEDLLOVERRIDES).
+  execute_process(COMMAND "${WINE64}" reg add "HKCU\\Software\\Wine\\DllOverrides"
+                          /v winemenubuilder.exe /t REG_SZ /d "" /f
+                  RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "wine reg add failed (${result}): the menu builder is still on in ${PREFIX}")
+  endif()
   # wineboot returns before the set-up it started has finished; wait for
   # that, so that the tests do not share the machine with it.
   execute_process(COMMAND "${WINESERVER}" -w)
