@@ -135,7 +135,7 @@ const HostConventions kSystemConventions{
     .slashQuestionAsksForHelp = false, .endOfInputKeys = "Ctrl-D", .rulesPlace = "man 6 hunchline"};
 #endif
 
-SystemConsole::SystemConsole() {
+SystemConsole::SystemConsole() : outputIsTerminal_(IsTerminal(1)) {
 #ifndef _WIN32
   // Output nobody reads any more (a pipe whose reader has gone) is dropped
   // like any other unwritable output, instead of killing the process: the
@@ -145,7 +145,7 @@ SystemConsole::SystemConsole() {
 }
 
 std::size_t SystemConsole::ReadRaw(char* buffer, std::size_t size) {
-  const bool echoFollows = EchoFollowsOutput();
+  const bool echoFollows = outputIsTerminal_ && EchoFollowsOutput();
   for (;;) {
     const int got = ReadSome(buffer, size);
     if (got >= 0) {
@@ -209,7 +209,7 @@ int SystemConsole::RandomMaxRaw() const {
 
 // Output that is not a terminal stays exactly what the game wrote.
 void SystemConsole::FinishRaw() {
-  if (!atLineStart_ && IsTerminal(1)) WriteRaw("\n");
+  if (outputIsTerminal_ && !atLineStart_) WriteRaw("\n");
 }
 
 }  // namespace hunchline

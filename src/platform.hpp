@@ -28,6 +28,9 @@ class SystemConsole final : public Console {
   void FinishRaw() override;
 
  private:
+  // Whether standard output is a terminal: only there is the end of a run
+  // tidied, so only there is the cursor followed.
+  bool outputIsTerminal_;
   // Whether the cursor is at the start of a line, as the last thing that
   // reached the terminal left it: the game's last write, or the echo of
   // what a read from the terminal took, where that echo came after it.

@@ -650,10 +650,6 @@ int SecretAt(std::time_t clock, int maxNumber) {
   return std::rand() % maxNumber + 1;
 }
 
-bool EndsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 // The clock each game is seeded from is the wall clock. At each game start
 // this test guesses the secret of the second it sees that screen in, then
 // that of the second before, in case a second began between the game's
@@ -665,15 +661,15 @@ TEST(BinaryClock, SeedsEachGameFromTheWallClock) {
   int games = 0;
   const auto answer = [&](const std::string& output) -> std::string {
     const std::string shown = AsNative(output);
-    if (EndsWith(shown, GameStart(kMaxNumber, kShown))) {
+    if (shown.ends_with(GameStart(kMaxNumber, kShown))) {
       started = std::time(nullptr);
       return std::to_string(SecretAt(started, kMaxNumber)) + "\n";
     }
-    if (EndsWith(shown, "Enter your guess: ")) {
+    if (shown.ends_with("Enter your guess: ")) {
       return std::to_string(SecretAt(started - 1, kMaxNumber)) + "\n";
     }
-    if (EndsWith(shown, GameOver(2, kShown)) && ++games < 3) return "y";
-    return EndsWith(shown, "Play again? y/n ") ? "n\n" : "";
+    if (shown.ends_with(GameOver(2, kShown)) && ++games < 3) return "y";
+    return shown.ends_with("Play again? y/n ") ? "n\n" : "";
   };
   const Outcome outcome = RunGame("\n2\n1\n30000\n2\n2\n3\n",
                                   {.input = Input::Trickle, .output = Output::Pipe}, answer);
