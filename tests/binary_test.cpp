@@ -289,15 +289,23 @@ class Streams {
   int drain_;
 };
 
+// A name for mkstemp in the temporary folder: TMPDIR where it is set, as
+// for the rest of the suite, else /tmp.
+std::string TemporaryName(std::string_view what) {
+  const char* folder = std::getenv("TMPDIR");
+  return std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/hunchline-" +
+         std::string(what) + "-XXXXXX";
+}
+
 // Runs the game with `input` as its standard input, within a deadline.
 Outcome RunGame(const std::string& input, const Setup& setup = {}, const Answer& answer = {},
                 std::chrono::seconds deadline = kDeadline) {
-  char inPath[] = "/tmp/hunchline-in-XXXXXX";
-  char outPath[] = "/tmp/hunchline-out-XXXXXX";
-  char errPath[] = "/tmp/hunchline-err-XXXXXX";
-  int in = mkstemp(inPath);
-  int out = mkstemp(outPath);
-  const int err = mkstemp(errPath);
+  std::string inPath = TemporaryName("in");
+  std::string outPath = TemporaryName("out");
+  std::string errPath = TemporaryName("err");
+  int in = mkstemp(inPath.data());
+  int out = mkstemp(outPath.data());
+  const int err = mkstemp(errPath.data());
   if (in < 0 || out < 0 || err < 0) return {"", -2, "no temporary files", {}, {}};
   { std::ofstream(inPath, std::ios::binary) << input; }
   // The test's own ends of the pipes; writes to a game that has gone fail
@@ -346,15 +354,15 @@ Outcome RunGame(const std::string& input, const Setup& setup = {}, const Answer&
     streams.Turn();
   }
   streams.Finish();
-  Outcome outcome{drain >= 0 ? streams.output : Contents(outPath),
-                  raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Contents(errPath),
+  Outcome outcome{drain >= 0 ? streams.output : Contents(outPath.c_str()),
+                  raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Contents(errPath.c_str()),
                   streams.arrivals, streams.lastLineFed};
   if (raw != -1 && WIFSIGNALED(raw)) {
     outcome.errors += "killed by signal " + std::to_string(WTERMSIG(raw));
   }
-  std::remove(inPath);
-  std::remove(outPath);
-  std::remove(errPath);
+  std::remove(inPath.c_str());
+  std::remove(outPath.c_str());
+  std::remove(errPath.c_str());
   return outcome;
 }
 
