@@ -6,8 +6,8 @@
 # zip for each Windows target. Says plainly what it skipped and why; ends
 # with the list of archives and SHA256SUMS.
 #
-# Usage: release.sh [DIR [PRESET...]]  (the presets of the targets below;
-# all of them unless named)
+# Usage: release.sh [DIR [PRESET...]]  (the presets of the targets that
+# scripts/targets.txt gives archives; all of them unless named)
 #
 # The folder's archives.txt records what was made, one line per archive
 # ("made FILE KIND VERSION ARCH", as each build's archive.txt says), and
@@ -24,36 +24,26 @@ if [ -n "${1:-}" ]; then
 fi
 cd "$(dirname "$0")"
 out=${out:-${PWD}/dist}
-jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}
-have() { command -v "$1" >/dev/null 2>&1; }
+# shellcheck source=scripts/common.sh
+source scripts/common.sh
 
-# The targets: the preset; Debian's name for its architecture (- for this
-# machine's), whose build flags it takes; whether a .deb is made for it; its
-# compiler (- for this machine's) and that compiler's Debian package.
-targets="\
-release       -       deb  -                        -
-linux-arm64   arm64   deb  aarch64-linux-gnu-g++    g++-aarch64-linux-gnu
-linux-armhf   armhf   deb  arm-linux-gnueabihf-g++  g++-arm-linux-gnueabihf
-linux-i386    i386    -    i686-linux-gnu-g++       g++-i686-linux-gnu
-linux-riscv64 riscv64 -    riscv64-linux-gnu-g++    g++-riscv64-linux-gnu
-windows-x64   -       -    x86_64-w64-mingw32-g++   g++-mingw-w64-x86-64
-windows-x86   -       -    i686-w64-mingw32-g++     g++-mingw-w64-i686"
-
+# The presets release.sh makes archives for, in the table's order.
+mapfile -t releases < <(targets preset archives | awk '$2 != "-" { print $1 }')
 wanted=("$@")
 for name in "${wanted[@]}"; do
-  grep -q "^${name} " <<<"${targets}" || { echo "no release target ${name}"; exit 2; }
+  [[ " ${releases[*]} " == *" ${name} "* ]] || { echo "no release target ${name}"; exit 2; }
 done
 
-umask 022
-# A zip holds local times, so the zone is fixed; so is the collation.
-export TZ=UTC LC_ALL=C
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   if ! SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null); then
     SOURCE_DATE_EPOCH=$(date +%s)
     echo "not a git checkout: the archives carry the current time (set SOURCE_DATE_EPOCH)"
   fi
 fi
-export SOURCE_DATE_EPOCH
+
+umask 022
+# A zip holds local times, so the zone is fixed; so is the collation.
+export TZ=UTC LC_ALL=C SOURCE_DATE_EPOCH
 
 mkdir -p "${out}"
 rm -f "${out}"/hunchline[-_]*.{tar.gz,deb,zip} "${out}/SHA256SUMS" "${out}/archives.txt"
@@ -129,12 +119,13 @@ debian_flags() {
   export CXXFLAGS LDFLAGS
 }
 
-# linux PRESET ARCH DEB: the statically linked game's tarball and, with DEB
-# "deb", the .deb, whose game uses the system's shared C library.
+# linux PRESET ARCH ARCHIVES: the statically linked game's tarball and,
+# where ARCHIVES names a deb, the .deb, whose game uses the system's shared
+# C library.
 linux() {
   debian_flags "$2"
   package "$1-tarball" --preset "$1" -DHUNCHLINE_STATIC=ON
-  [ "$3" != deb ] || debian_package "$1" "$2"
+  [[ $3 != *deb* ]] || debian_package "$1" "$2"
   unset CXXFLAGS LDFLAGS
 }
 
@@ -153,19 +144,20 @@ debian_package() {
 }
 
 # The table comes in on descriptor 3: the builds may read the standard input.
-while read -r preset arch deb compiler compiler_package <&3; do
+while read -r preset triplet compiler debian archives <&3; do
+  [ "${archives}" != - ] || continue
   [ "${#wanted[@]}" -eq 0 ] || [[ " ${wanted[*]} " == *" ${preset} "* ]] || continue
-  [ "${arch}" != - ] || arch=""
-  if [ "${compiler}" != - ] && ! have "${compiler}-win32" && ! have "${compiler}"; then
-    skip "${preset}" "${compiler} is not installed (Debian package ${compiler_package})"
-  elif [[ ${preset} != windows-* ]]; then
-    linux "${preset}" "${arch}" "${deb}"
+  if [ "${triplet}" != - ] && ! have "${triplet}-g++-win32" && ! have "${triplet}-g++"; then
+    skip "${preset}" "${triplet}-g++ is not installed (Debian package ${compiler})"
+  elif [ "${archives}" != zip ]; then
+    [ "${triplet}" != - ] || debian=""  # this machine's
+    linux "${preset}" "${debian}" "${archives}"
   elif ! have zip; then
     skip "${preset}" "zip is not installed (Debian package zip)"
   else
     package "${preset}" --preset "${preset}"
   fi
-done 3<<<"${targets}"
+done 3< <(targets preset triplet compiler debian archives)
 
 : >"${out}/SHA256SUMS"
 [ "${#made[@]}" -eq 0 ] || (cd "${out}" && sha256sum "${made[@]}" >SHA256SUMS)

@@ -5,10 +5,11 @@
 # is the number of jobs for builds and tests (else one per processor).
 set -uo pipefail
 cd "$(dirname "$0")" || exit 1
+# shellcheck source=scripts/common.sh
+source scripts/common.sh
 
 passed=0 failed=0 skipped=0
 failures=()
-jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}
 # What the work tree held before the suite ran, which its last stage
 # compares with what it holds after.
 tree_before=$(git status --porcelain --ignored 2>/dev/null)
@@ -39,8 +40,6 @@ skip() {  # skip NAME REASON
   skipped=$((skipped + 1))
 }
 
-have() { command -v "$1" >/dev/null 2>&1; }
-
 # GoogleTest is the one thing the native suite cannot do without; fetch it
 # from the system's packages when it is missing and we may install.
 ensure_gtest() {
@@ -69,9 +68,12 @@ stage "native build and tests" native
 # The Windows executables, cross-built with mingw-w64, their import tables,
 # version resources and manifests checked and the end-to-end cases played
 # under wine (tests/windows).
+mapfile -t windows_presets < <(targets preset | grep '^windows-')
 windows_missing() {  # lists the Debian packages the Windows stage lacks
-  have x86_64-w64-mingw32-g++ || echo g++-mingw-w64-x86-64
-  have i686-w64-mingw32-g++ || echo g++-mingw-w64-i686
+  local triplet compiler
+  while read -r triplet compiler; do
+    have "${triplet}-g++" || echo "${compiler}"
+  done < <(targets preset triplet compiler | awk '$1 ~ /^windows-/ { print $2, $3 }')
   have x86_64-w64-mingw32-objdump || echo binutils-mingw-w64
   have wrestool || echo icoutils
   have wine || echo wine
@@ -84,7 +86,7 @@ werror=OFF
 
 windows_builds() {  # both Windows presets, each configured and built
   local preset
-  for preset in windows-x64 windows-x86; do
+  for preset in "${windows_presets[@]}"; do
     cmake --preset "${preset}" -DHUNCHLINE_WERROR="${werror}" >/dev/null &&
       cmake --build --preset "${preset}" -j "${jobs}" || return 1
   done
@@ -107,20 +109,12 @@ else
     "missing ${windows_lacks}, so the Windows checks did not run (.ci/run installs them)"
 fi
 
-# The game and its whole suite cross-built for Linux on other CPUs, the
-# tests run under qemu-user (the end-to-end cases start the game through it
-# too): each target's preset, compiler and qemu-user program. s390x is
-# there for its byte order, which no other target has.
-cross_targets="\
-linux-arm64   aarch64-linux-gnu-g++   qemu-aarch64
-linux-armhf   arm-linux-gnueabihf-g++ qemu-arm
-linux-i386    i686-linux-gnu-g++      qemu-i386
-linux-riscv64 riscv64-linux-gnu-g++   qemu-riscv64
-linux-s390x   s390x-linux-gnu-g++     qemu-s390x"
-
-cross_missing() {  # cross_missing COMPILER QEMU: the Debian packages a cross stage lacks
-  have "$1" || echo "g++-${1%-g++}"
-  have "$2" || have "$2-static" || echo qemu-user
+# The game and its whole suite cross-built for Linux on other CPUs (each
+# linux- row of the table of targets), the tests run under qemu-user (the
+# end-to-end cases start the game through it too).
+cross_missing() {  # cross_missing TRIPLET PACKAGE QEMU: the Debian packages a cross stage lacks
+  have "$1-g++" || echo "$2"
+  have "qemu-$3" || have "qemu-$3-static" || echo qemu-user
   [ -f /usr/src/googletest/CMakeLists.txt ] || echo libgtest-dev
 }
 
@@ -135,21 +129,16 @@ cross() {  # cross PRESET: the cross build, its output kept in a log, and its te
   ctest --preset "$1" -j "${jobs}"
 }
 
-while read -r preset compiler qemu <&3; do
-  lacks=$(cross_missing "${compiler}" "${qemu}" | xargs)
+while read -r preset triplet compiler qemu <&3; do
+  [[ ${preset} == linux-* ]] || continue
+  lacks=$(cross_missing "${triplet}" "${compiler}" "${qemu}" | xargs)
   if [ -z "${lacks}" ]; then
     stage "${preset} build and tests under qemu" cross "${preset}"
   else
     skip "${preset} build and tests under qemu" \
       "missing ${lacks}, so its checks did not run (.ci/run installs them)"
   fi
-done 3<<<"${cross_targets}"
-
-missing() {  # missing TOOL...: those of the tools that are not installed
-  local tool lacking=()
-  for tool; do have "${tool}" || lacking+=("${tool}"); done
-  echo "${lacking[*]}"
-}
+done 3< <(targets preset triplet compiler qemu)
 
 # Packaging: cmake --install into a scratch DESTDIR, then ./release.sh and
 # every archive it makes.
@@ -239,21 +228,26 @@ fi
 
 # The C++ sources through clang-tidy (.clang-tidy) and every shell script
 # through shellcheck, findings as errors.
-shell_scripts() {  # the work tree's shell scripts, tracked or new
+tree_files() {  # the work tree's files, tracked or new
   local file
   git ls-files --cached --others --exclude-standard | while read -r file; do
-    [[ ${file} == *.sh ]] || head -n 1 "${file}" 2>/dev/null | grep -Eq '^#!.*\b(ba)?sh\b' && echo "${file}"
+    [ -f "${file}" ] && echo "${file}"
+  done
+}
+
+shell_scripts() {
+  local file
+  tree_files | while read -r file; do
+    [[ ${file} == *.sh ]] || head -n 1 "${file}" | grep -Eq '^#!.*\b(ba)?sh\b' && echo "${file}"
   done
 }
 
 tidy() {
-  local compiler=() out status
+  local compiler=() out status=0 scripts
   have clang++ && compiler=(-DCMAKE_CXX_COMPILER=clang++)
   cmake -S . -B build/tidy "${compiler[@]}" -DHUNCHLINE_TESTS=OFF >/dev/null || return 1
-  out=$(clang-tidy -p build/tidy --quiet -warnings-as-errors='*' src/*.cpp 2>&1)
-  status=$?
+  out=$(clang-tidy -p build/tidy --quiet -warnings-as-errors='*' src/*.cpp 2>&1) || status=1
   grep -v ' warnings generated\.$' <<<"${out}" | grep -v '^$'
-  local scripts
   mapfile -t scripts < <(shell_scripts)
   echo "shellcheck: ${#scripts[@]} scripts"
   shellcheck -x "${scripts[@]}" || status=1

@@ -14,13 +14,15 @@
 #    the shared C library), each divided by that of a minimal C program,
 #    linked the same way as the latter, that shows the same two screens; and
 #    the shared libraries each needs at run time.
-# Every ratio is measured side by side in this one run. Everything it makes
-# goes below build/bench.
+# Every ratio is measured side by side in this one run. What it makes goes
+# below build/bench, but for the release builds release.sh makes in
+# build/package-release-*.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/common.sh
+source scripts/common.sh
 build=build/bench
 out=${build}/out
-jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 mkdir -p "${out}"
 cmake -S . -B "${build}" -DCMAKE_BUILD_TYPE=Release -DHUNCHLINE_TESTS=OFF \
   -DHUNCHLINE_BENCH=ON >/dev/null

@@ -2,5 +2,4 @@
 # compiler (g++-aarch64-linux-gnu).
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(HUNCHLINE_LINUX_TRIPLET aarch64-linux-gnu)
-set(HUNCHLINE_QEMU_CPU aarch64)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-common.cmake)

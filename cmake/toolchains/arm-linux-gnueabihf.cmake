@@ -2,5 +2,4 @@
 # with Debian's cross compiler (g++-arm-linux-gnueabihf).
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(HUNCHLINE_LINUX_TRIPLET arm-linux-gnueabihf)
-set(HUNCHLINE_QEMU_CPU arm)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-common.cmake)

@@ -2,5 +2,4 @@
 # (g++-i686-linux-gnu).
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(HUNCHLINE_LINUX_TRIPLET i686-linux-gnu)
-set(HUNCHLINE_QEMU_CPU i386)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-common.cmake)

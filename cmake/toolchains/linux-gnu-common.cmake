@@ -1,8 +1,7 @@
 # Shared part of the Linux cross toolchains: Debian's cross compilers,
-# picked by their target triplet (HUNCHLINE_LINUX_TRIPLET), with the
-# target's libraries in /usr/TRIPLET, and qemu-user for the target's CPU
-# (HUNCHLINE_QEMU_CPU) to run what they build; both are set by the file
-# that includes this one.
+# picked by their target triplet (HUNCHLINE_LINUX_TRIPLET, set by the file
+# that includes this one), with the target's libraries in /usr/TRIPLET, and
+# qemu-user for the target's CPU to run what they build.
 set(CMAKE_SYSTEM_NAME Linux)
 set(hunchline_cross_prefix /usr/${HUNCHLINE_LINUX_TRIPLET})
 
@@ -16,6 +15,26 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# qemu-user's name for the CPU: the qemu column of the triplet's row in the
+# table of targets, which the scripts read too.
+function(hunchline_qemu_cpu out)
+  file(STRINGS "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../scripts/targets.txt" rows REGEX "^[^#]")
+  list(POP_FRONT rows columns)
+  string(REGEX REPLACE " +" ";" columns "${columns}")
+  list(FIND columns triplet triplet_at)
+  list(FIND columns qemu qemu_at)
+  foreach(row IN LISTS rows)
+    string(REGEX REPLACE " +" ";" row "${row}")
+    list(GET row ${triplet_at} triplet)
+    if(triplet STREQUAL HUNCHLINE_LINUX_TRIPLET)
+      list(GET row ${qemu_at} cpu)
+      set(${out} ${cpu} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "scripts/targets.txt has no row for ${HUNCHLINE_LINUX_TRIPLET}")
+endfunction()
+
 # The tests run under qemu-user where it is installed. The library prefix
 # travels in the environment, so that the test that starts the game itself
 # needs only qemu's path (HUNCHLINE_LAUNCHER) and its child inherits it.
@@ -23,7 +42,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # the host's loader cache names that one, of another build than the
 # prefix's loader, and mixing the two hangs a forked child: the guest's
 # LD_LIBRARY_PATH puts the prefix's own libraries first.
-find_program(HUNCHLINE_QEMU NAMES qemu-${HUNCHLINE_QEMU_CPU} qemu-${HUNCHLINE_QEMU_CPU}-static)
+hunchline_qemu_cpu(hunchline_cpu)
+find_program(HUNCHLINE_QEMU NAMES qemu-${hunchline_cpu} qemu-${hunchline_cpu}-static)
 if(HUNCHLINE_QEMU)
   set(HUNCHLINE_LAUNCHER "${HUNCHLINE_QEMU}")
   set(CMAKE_CROSSCOMPILING_EMULATOR

@@ -2,5 +2,4 @@
 # (g++-riscv64-linux-gnu).
 set(CMAKE_SYSTEM_PROCESSOR riscv64)
 set(HUNCHLINE_LINUX_TRIPLET riscv64-linux-gnu)
-set(HUNCHLINE_QEMU_CPU riscv64)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-common.cmake)

@@ -3,5 +3,4 @@
 # faults, and no release archive is made for it.
 set(CMAKE_SYSTEM_PROCESSOR s390x)
 set(HUNCHLINE_LINUX_TRIPLET s390x-linux-gnu)
-set(HUNCHLINE_QEMU_CPU s390x)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-common.cmake)

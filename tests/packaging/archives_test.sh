@@ -17,7 +17,6 @@ trap 'rm -rf "${scratch}"' EXIT
 # with the scratch folder.
 export TMPDIR=${scratch}/tmp
 mkdir "${TMPDIR}"
-have() { command -v "$1" >/dev/null 2>&1; }
 
 dist=${scratch}/dist
 ./release.sh "${dist}" >"${scratch}/release.log" 2>&1 || {
@@ -29,15 +28,10 @@ dist=${scratch}/dist
 sed 's/^/  /' "${scratch}/release.log"
 made=$(awk '$1 == "made"' "${dist}/archives.txt")
 
-# The CPUs the Linux archives are made for: the tarball's name for it,
+# The Linux CPUs of the table of targets: the tarball's name for it,
 # Debian's, qemu-user's, the machines (uname -m) whose kernel runs it
 # without qemu, and what `file` calls it.
-machines="\
-x86_64  amd64   x86_64  x86_64       x86-64
-aarch64 arm64   aarch64 aarch64      ARM aarch64
-armhf   armhf   arm     armv7l       ARM, EABI5
-i386    i386    i386    x86_64,i686  Intel 80386
-riscv64 riscv64 riscv64 riscv64      UCB RISC-V"
+machines=$(targets cpu debian qemu runs_on file | awk '$2 != "-"')
 # machine COLUMN NAME FIELD: the FIELD (1 to 5) of the CPU whose COLUMN
 # (1 or 2) is NAME; the last one runs to the end of the line.
 machine() {
@@ -61,9 +55,9 @@ needs() {
     native "${cpu}" || echo "qemu-$(machine 1 "${cpu}" 3)-static:qemu-user-static"
   done <<<"${made}"
 }
-lacking=$(for pair in $(needs); do have "${pair%%:*}" || echo "${pair%%:*} (${pair#*:})"; done | sort -u | xargs)
-if [ -n "${lacking}" ]; then
-  echo "skipped: missing ${lacking}, which the archives made need (.ci/run installs them)"
+lacks=$(for pair in $(needs); do have "${pair%%:*}" || echo "${pair%%:*} (${pair#*:})"; done | sort -u | xargs)
+if [ -n "${lacks}" ]; then
+  echo "skipped: missing ${lacks}, which the archives made need (.ci/run installs them)"
   exit 77
 fi
 
@@ -116,7 +110,7 @@ transcripts() {
   wait
 }
 if ! { cmake --preset release >/dev/null &&
-  cmake --build --preset release -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" >/dev/null; }; then
+  cmake --build --preset release -j "${jobs}" >/dev/null; }; then
   fail "the native build to compare with failed"
 fi
 transcripts "${scratch}/native" build/release/hunchline
@@ -247,10 +241,13 @@ while read -r _ file kind version arch <&3; do
   esac
 done 3<<<"${made}"
 
-# The Windows zips release.sh made: one folder with the console executable,
-# which needs no DLL beyond Windows' own, the players' README filled in for
-# it and the licence, as text with CR LF line ends.
-while read -r preset triplet exe format; do
+# The Windows zips release.sh made: one folder with the console executable
+# (hunchline64.exe in the 64-bit format, PE32+, hunchline32.exe in the
+# other), which needs no DLL beyond Windows' own, the players' README filled
+# in for it and the licence, as text with CR LF line ends.
+while read -r preset triplet format; do
+  exe=hunchline32.exe
+  [[ ${format} != PE32+* ]] || exe=hunchline64.exe
   read -r zip version < <(awk -v arch="${preset#windows-}" '$3 == "zip" && $5 == arch { print $2, $4 }' <<<"${made}")
   [ -n "${zip}" ] || continue
   zip=${dist}/${zip}
@@ -259,8 +256,8 @@ while read -r preset triplet exe format; do
     "$(printf '%s\n' LICENSE.txt README.txt "${exe}" | sed "s|^|${top}/|" | sort)" \
     "$(unzip -Z1 "${zip}" | grep -v '/$' | sort)"
   unzip -q "${zip}" -d "${scratch}/${preset}"
-  file "${scratch}/${preset}/${top}/${exe}" | grep -q "${format//_/ } (console)" ||
-    fail "${exe} is not a ${format//_/ } console executable: $(file -b "${scratch}/${preset}/${top}/${exe}")"
+  file -b "${scratch}/${preset}/${top}/${exe}" | grep -qF "${format}" ||
+    fail "${exe} is not a ${format}: $(file -b "${scratch}/${preset}/${top}/${exe}")"
   # Linked statically: a player needs no DLL beyond Windows' own.
   dlls=$("${triplet}-objdump" -p "${scratch}/${preset}/${top}/${exe}" |
     sed -n 's/^[[:space:]]*DLL Name: //p' | sort -f | tr '\n' ' ')
@@ -270,9 +267,6 @@ while read -r preset triplet exe format; do
     fail "${preset}: README.txt is not the players' text for ${exe} with CR LF line ends"
   cmp -s <(sed 's/$/\r/' LICENSE) "${scratch}/${preset}/${top}/LICENSE.txt" ||
     fail "${preset}: LICENSE.txt is not LICENSE with CR LF line ends"
-done <<'EOF_ZIPS'
-windows-x64 x86_64-w64-mingw32 hunchline64.exe PE32+_executable
-windows-x86 i686-w64-mingw32 hunchline32.exe PE32_executable
-EOF_ZIPS
+done < <(targets preset triplet file | awk '$1 ~ /^windows-/')
 
 finish

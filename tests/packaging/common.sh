@@ -1,6 +1,9 @@
 # shellcheck shell=bash
 # Helpers for the packaging checks; sourced, not run.
 
+# shellcheck source=scripts/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
+
 export LC_ALL=C  # one sort order for the lists compared below
 
 failures=0

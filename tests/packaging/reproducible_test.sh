@@ -14,8 +14,6 @@ source "${here}/common.sh"
 repo=$(cd "${here}/../.." && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "${scratch}"' EXIT
-have() { command -v "$1" >/dev/null 2>&1; }
-jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
 # build CLONE TZ UMASK LOCALE: clones the repository to CLONE and builds
 # there; what is compared ends up in CLONE/compared.
