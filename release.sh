@@ -15,8 +15,9 @@
 #
 # The same commit gives the same bytes wherever, whenever and by whomever it
 # is built: every time stamp is SOURCE_DATE_EPOCH (the last commit's time
-# unless set), owners are root, members go in name order and their modes
-# come from the installation alone, not from the caller's umask.
+# unless set), owners are root, members go in name order, their modes come
+# from the installation alone, not from the caller's umask, and nothing of
+# the caller's environment reaches the builds but PATH and TMPDIR.
 set -euo pipefail
 if [ -n "${1:-}" ]; then
   out=$(realpath -m -- "$1")
@@ -41,6 +42,18 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   fi
 fi
 
+# The builds get nothing else of the caller's environment: no compiler or
+# linker flags (CFLAGS, CXXFLAGS, CPPFLAGS, LDFLAGS...), no compiler (CC,
+# CXX), none of the hooks of CMake (CMAKE_GENERATOR, CMAKE_TOOLCHAIN_FILE,
+# CMAKE_*_COMPILER_LAUNCHER, DESTDIR...), make (MAKEFLAGS), tar
+# (TAR_OPTIONS), zip (ZIPOPT), gzip (GZIP), the compiler's search paths
+# (CPATH, LIBRARY_PATH...) or dpkg-buildflags (DEB_*, and the user's
+# configuration under HOME), and no exported shell function.
+# Their values stay this script's.
+while read -r name; do
+  case ${name} in PATH | TMPDIR | SOURCE_DATE_EPOCH) ;; *) declare +x "${name}" ;; esac
+done < <(compgen -e)
+while read -r _ _ name; do declare +x -f "${name}"; done < <(declare -Fx)
 umask 022
 # A zip holds local times, so the zone is fixed; so is the collation.
 export TZ=UTC LC_ALL=C SOURCE_DATE_EPOCH

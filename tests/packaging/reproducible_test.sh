@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Two builds of this commit, from two clones at different paths, one after
 # the other, each with its own time zone, umask and locale and neither with
-# SOURCE_DATE_EPOCH, must give the same bytes: every archive ./release.sh
-# makes (and so SHA256SUMS and its archives.txt) and the executables in the
-# build directories of the release and Windows presets. Changes to tracked
-# files not yet committed are carried into both clones. On a difference it
-# shows what differs: diffoscope where installed, else cmp -l and the
-# archive listings.
+# SOURCE_DATE_EPOCH, the second's release.sh with compiler, linker and
+# build-tool variables set to harm, must give the same bytes: every archive
+# ./release.sh makes (and so SHA256SUMS and its archives.txt) and the
+# executables in the build directories of the release and Windows presets.
+# Changes to tracked files not yet committed are carried into both clones.
+# On a difference it shows what differs: diffoscope where installed, else
+# cmp -l and the archive listings.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/packaging/common.sh
@@ -15,11 +16,30 @@ repo=$(cd "${here}/../.." && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "${scratch}"' EXIT
 
-# build CLONE TZ UMASK LOCALE: clones the repository to CLONE and builds
-# there; what is compared ends up in CLONE/compared.
+# What the second build's release.sh runs with: each variable would break
+# the build or change its bytes, were it let through: the compilers and
+# their flags and search paths, CMake's environment hooks, make's, tar's
+# and zip's options, and dpkg-buildflags' own, from the environment and
+# from the user's configuration file.
+harmful_home=${scratch}/harmful-home
+mkdir -p "${harmful_home}/.config/dpkg"
+echo 'APPEND CXXFLAGS -fno-inline' >"${harmful_home}/.config/dpkg/buildflags.conf"
+harm=(CC=false CXX=false CFLAGS=-O0 'CXXFLAGS=-O0 -fno-inline' CPPFLAGS=-DNDEBUG
+  'LDFLAGS=-Wl,--build-id=uuid' RC=false RCFLAGS=-DHARM CPATH=/nonexistent
+  LIBRARY_PATH=/nonexistent GCC_EXEC_PREFIX=/nonexistent/
+  'CMAKE_GENERATOR=No such generator' CMAKE_TOOLCHAIN_FILE=/nonexistent.cmake
+  CMAKE_BUILD_TYPE=Debug CMAKE_CXX_COMPILER_LAUNCHER=false CMAKE_CXX_LINKER_LAUNCHER=false
+  CMAKE_INSTALL_MODE=ABS_SYMLINK DESTDIR=/nonexistent MAKEFLAGS=-n
+  TAR_OPTIONS=--transform=s/^/harm-/ ZIPOPT=-j GZIP=-1
+  DEB_BUILD_OPTIONS=noopt DEB_CXXFLAGS_APPEND=-fno-inline HOME="${harmful_home}")
+
+# build CLONE TZ UMASK LOCALE [VARIABLE=VALUE...]: clones the repository to
+# CLONE and builds there, release.sh with the VARIABLEs set; what is
+# compared ends up in CLONE/compared.
 build() {
   local clone=$1 tz=$2 mask=$3 locale=$4 pair
-  echo "build in ${clone} (TZ=${tz}, umask ${mask}, LC_ALL=${locale})"
+  shift 4
+  echo "build in ${clone} (TZ=${tz}, umask ${mask}, LC_ALL=${locale}${1:+, release.sh with $# variables set to harm})"
   git clone -q --no-hardlinks "${repo}" "${clone}" || return 1
   if ! git -C "${repo}" diff --quiet HEAD; then
     git -C "${repo}" diff --binary HEAD | git -C "${clone}" apply || return 1
@@ -28,7 +48,7 @@ build() {
     cd "${clone}" && umask "${mask}" || exit 1
     unset SOURCE_DATE_EPOCH
     export TZ=${tz} LC_ALL=${locale} LANG=${locale}
-    ./release.sh compared || exit 1
+    env "$@" ./release.sh compared || exit 1
     # The preset builds compared too: the native one, and each Windows one
     # whose zip release.sh made.
     presets=(release:hunchline)
@@ -64,7 +84,7 @@ one=${scratch}/one/hunchline
 other=${scratch}/a/second/place/hunchline-clone
 mkdir -p "$(dirname "${one}")" "$(dirname "${other}")"
 start=${SECONDS}
-if ! build "${one}" HST10 0022 C.UTF-8 || ! build "${other}" NZST-12 0077 POSIX; then
+if ! build "${one}" HST10 0022 C.UTF-8 || ! build "${other}" NZST-12 0077 POSIX "${harm[@]}"; then
   finish
   exit
 fi
