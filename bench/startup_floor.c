@@ -13,8 +13,9 @@ static void Screen(const char* text) {
 int main(void) {
   Screen("Welcome to Hunchline! (Quillmere Edition)\nPress ENTER to begin.\n");
   (void)getchar();
-  Screen("Main Menu\nSelect an option by pressing the number on your keyboard.\n"
-         "1. Play     2. Game Settings     3. Exit\n");
+  Screen(
+      "Main Menu\nSelect an option by pressing the number on your keyboard.\n"
+      "1. Play     2. Game Settings     3. Exit\n");
   (void)getchar();
   return 0;
 }
