@@ -226,8 +226,9 @@ else
   skip "terminal" "tmux is not installed"
 fi
 
-# The C++ sources through clang-tidy (.clang-tidy) and every shell script
-# through shellcheck, findings as errors.
+# The C and C++ sources through clang-format (.clang-format) and clang-tidy
+# (.clang-tidy), and every shell script through shellcheck, findings as
+# errors.
 tree_files() {  # the work tree's files, tracked or new
   local file
   git ls-files --cached --others --exclude-standard | while read -r file; do
@@ -243,7 +244,10 @@ shell_scripts() {
 }
 
 tidy() {
-  local compiler=() out status=0 scripts
+  local compiler=() out status=0 sources scripts
+  mapfile -t sources < <(tree_files | grep -E '^(src|tests|bench)/.*\.(c|cpp|h|hpp)$')
+  echo "clang-format: ${#sources[@]} files"
+  clang-format --dry-run --Werror "${sources[@]}" || status=1
   have clang++ && compiler=(-DCMAKE_CXX_COMPILER=clang++)
   cmake -S . -B build/tidy "${compiler[@]}" -DHUNCHLINE_TESTS=OFF >/dev/null || return 1
   out=$(clang-tidy -p build/tidy --quiet -warnings-as-errors='*' src/*.cpp 2>&1) || status=1
@@ -254,7 +258,7 @@ tidy() {
   return "${status}"
 }
 
-tidy_lacks=$(missing clang-tidy shellcheck git)
+tidy_lacks=$(missing clang-format clang-tidy shellcheck git)
 if [ -z "${tidy_lacks}" ]; then
   stage "tidy" tidy
 else
