@@ -3,28 +3,40 @@
 # A stage whose tools are missing is skipped with the reason, never failed.
 # With CI set, warnings are errors. CMAKE_BUILD_PARALLEL_LEVEL, where set,
 # is the number of jobs for builds and tests (else one per processor).
+# Ends with the count of stages and, for the stages that passed, the tests
+# they skipped and why.
 set -uo pipefail
 cd "$(dirname "$0")" || exit 1
 # shellcheck source=scripts/common.sh
 source scripts/common.sh
 
 passed=0 failed=0 skipped=0
-failures=()
+failures=() stages=()
 # What the work tree held before the suite ran, which its last stage
 # compares with what it holds after.
 tree_before=$(git status --porcelain --ignored 2>/dev/null)
+# Whatever a stage puts in the temporary folder goes in build/tmp, which the
+# last stage finds empty again.
+export TMPDIR=${PWD}/build/tmp
+rm -rf "${TMPDIR}" && mkdir -p "${TMPDIR}"
+# Each CTest run's report (JUnit), named after its stage's number; the end
+# of the run sums up the tests that the passing stages skipped.
+reports=build/test-reports reported=0
+rm -rf "${reports}" && mkdir -p "${reports}"
 
 # stage NAME COMMAND...: runs one stage and counts its outcome; a COMMAND
 # that exits 77 has said why it skipped.
 stage() {
   local name=$1 start=${SECONDS} status
   shift
+  stages+=("${name}")
   echo "=== ${name}"
   "$@"
   status=$?
   if [ "${status}" -eq 0 ]; then
     passed=$((passed + 1))
     echo "=== ${name}: passed in $((SECONDS - start)) s"
+    return
   elif [ "${status}" -eq 77 ]; then
     skipped=$((skipped + 1))
     echo "=== ${name}: skipped (the reason is above)"
@@ -33,11 +45,18 @@ stage() {
     failures+=("${name}")
     echo "=== ${name}: FAILED after $((SECONDS - start)) s"
   fi
+  rm -f "${reports}/$((${#stages[@]} - 1))".*.xml
 }
 
 skip() {  # skip NAME REASON
   echo "=== $1: skipped, $2"
   skipped=$((skipped + 1))
+}
+
+# run_ctest ARGUMENTS...: ctest, its report kept under the current stage.
+run_ctest() {
+  reported=$((reported + 1))
+  ctest "$@" --output-junit "${PWD}/${reports}/$((${#stages[@]} - 1)).${reported}.xml"
 }
 
 # GoogleTest is the one thing the native suite cannot do without; fetch it
@@ -60,7 +79,7 @@ native() {
   ensure_gtest &&
     cmake --preset "${native_preset}" >/dev/null &&
     cmake --build --preset "${native_preset}" -j "${jobs}" &&
-    ctest --preset "${native_preset}" -j "${jobs}"
+    run_ctest --preset "${native_preset}" -j "${jobs}"
 }
 
 stage "native build and tests" native
@@ -96,7 +115,7 @@ windows() {
   ensure_gtest && windows_builds || return 1
   cmake -S tests/windows -B build/windows-tests -DHUNCHLINE_WERROR="${werror}" >/dev/null &&
     cmake --build build/windows-tests -j "${jobs}" &&
-    ctest --test-dir build/windows-tests -j "${jobs}" --output-on-failure
+    run_ctest --test-dir build/windows-tests -j "${jobs}" --output-on-failure
 }
 
 windows_lacks=$(windows_missing | xargs)
@@ -126,7 +145,7 @@ cross() {  # cross PRESET: the cross build, its output kept in a log, and its te
     tail -n 80 "${log}"
     return 1
   fi
-  ctest --preset "$1" -j "${jobs}"
+  run_ctest --preset "$1" -j "${jobs}"
 }
 
 while read -r preset triplet compiler qemu <&3; do
@@ -180,7 +199,7 @@ sanitize() {  # the whole suite again, built by clang under ASan and UBSan
   ensure_gtest &&
     cmake --preset sanitize >/dev/null &&
     cmake --build --preset sanitize -j "${jobs}" &&
-    ctest --preset sanitize -j "${jobs}"
+    run_ctest --preset sanitize -j "${jobs}"
 }
 
 if clang_can address,undefined; then
@@ -192,7 +211,7 @@ fi
 fuzz() {  # the fuzz target's timed run from the seed corpus
   local log=build/fuzz/fuzz.log
   cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "${jobs}" || return 1
-  if ctest --preset fuzz >"${log}" 2>&1; then
+  if run_ctest --preset fuzz >"${log}" 2>&1; then
     grep -E 'DONE|number_of_executed_units|tests passed' "${log}"
   else
     tail -n 80 "${log}"
@@ -265,11 +284,17 @@ else
   skip "tidy" "missing ${tidy_lacks} (.ci/run installs them)"
 fi
 
-# Last: the suite leaves nothing in the work tree but the ignored build/ and
-# dist/. What was there before it ran (a developer's own changes) is passed
-# over, and named.
+# Last: the suite leaves nothing in the temporary folder, nor in the work
+# tree but the ignored build/ and dist/. What was in the tree before it ran
+# (a developer's own changes) is passed over, and named.
 clean_tree() {
-  local now before made
+  local now before made left status=0
+  left=$(cd "${TMPDIR}" && find . -mindepth 1 -maxdepth 2 | sed 's|^\./||')
+  if [ -n "${left}" ]; then
+    echo "the suite left these in its temporary folder ${TMPDIR}:"
+    awk '{ print "  " $0 }' <<<"${left}"
+    status=1
+  fi
   now=$(git status --porcelain --ignored | grep -vx -e '!! build/' -e '!! dist/')
   before=$(grep -vx -e '!! build/' -e '!! dist/' <<<"${tree_before}")
   made=$(comm -13 <(sort <<<"${before}") <(sort <<<"${now}"))
@@ -280,16 +305,48 @@ clean_tree() {
   if [ -n "${made}" ]; then
     echo "the suite left these in the work tree:"
     awk '{ print "  " $0 }' <<<"${made}"
-    return 1
+    status=1
   fi
+  return "${status}"
 }
 
 if have git && git rev-parse --git-dir >/dev/null 2>&1; then
-  stage "work tree clean" clean_tree
+  stage "nothing left behind" clean_tree
 else
-  skip "work tree clean" "not a git checkout with git installed"
+  skip "nothing left behind" "not a git checkout with git installed"
 fi
+
+# skipped_tests: a line for each test that a passing stage skipped: the
+# stage's first word, a tab, and the reason GoogleTest printed for it.
+skipped_tests() {
+  local number report
+  for number in "${!stages[@]}"; do
+    for report in "${reports}/${number}".*.xml; do
+      [ -e "${report}" ] || continue
+      awk -v stage="${stages[${number}]%% *}" '
+        /<testcase / { skipped = 0; reason = "no reason given" }
+        /<skipped / { skipped = 1 }
+        skipped && said { said = 0; if ($0 !~ /^\[  SKIPPED \]/) reason = $0 }
+        skipped && /: Skipped$/ { said = 1 }
+        skipped && /<\/testcase>/ {
+          gsub(/&lt;/, "<", reason); gsub(/&gt;/, ">", reason); gsub(/&quot;/, "\"", reason)
+          gsub(/&apos;/, "'\''", reason); gsub(/&amp;/, "\\&", reason)
+          print stage "\t" reason
+          skipped = 0
+        }' "${report}"
+    done
+  done
+}
 
 echo
 echo "stages: ${passed} passed, ${failed} failed, ${skipped} skipped"
+skipped_tests | awk -F '\t' '
+  !($2 in count) { reasons[++kinds] = $2 }
+  !(($2, $1) in seen) { seen[$2, $1]; where[$2] = where[$2] (count[$2] ? " " : "") $1 }
+  { count[$2]++; total++ }
+  END {
+    if (!total) { print "tests skipped inside the passing stages: none"; exit }
+    print "tests skipped inside the passing stages: " total ", for these reasons:"
+    for (i = 1; i <= kinds; i++) print "  " count[reasons[i]] " (" where[reasons[i]] "): " reasons[i]
+  }'
 [ "${failed}" -eq 0 ] || { echo "failed: ${failures[*]}"; exit 1; }
