@@ -15,10 +15,13 @@ failures=() stages=()
 # What the work tree held before the suite ran, which its last stage
 # compares with what it holds after.
 tree_before=$(git status --porcelain --ignored 2>/dev/null)
-# Whatever a stage puts in the temporary folder goes in build/tmp, which the
-# last stage finds empty again.
-export TMPDIR=${PWD}/build/tmp
-rm -rf "${TMPDIR}" && mkdir -p "${TMPDIR}"
+# Whatever a stage puts in the temporary folder goes in one of the suite's
+# own, which the last stage finds empty again and which goes when the suite
+# ends. It lies in the caller's temporary folder, not in build/, so that the
+# sockets made in it keep their paths short enough.
+suite_tmp=$(mktemp -d "${TMPDIR:-/tmp}/hunchline-suite.XXXXXX") || exit 1
+trap 'rm -rf "${suite_tmp}"' EXIT
+export TMPDIR=${suite_tmp}
 # Each CTest run's report (JUnit), named after its stage's number; the end
 # of the run sums up the tests that the passing stages skipped.
 reports=build/test-reports reported=0
@@ -291,7 +294,7 @@ clean_tree() {
   local now before made left status=0
   left=$(cd "${TMPDIR}" && find . -mindepth 1 -maxdepth 2 | sed 's|^\./||')
   if [ -n "${left}" ]; then
-    echo "the suite left these in its temporary folder ${TMPDIR}:"
+    echo "the suite left these in its temporary folder:"
     awk '{ print "  " $0 }' <<<"${left}"
     status=1
   fi
