@@ -1,6 +1,7 @@
 // The command line. --version and --help (and /? where that is the custom)
-// are answered instead of playing; any other argument is ignored, so the
-// game plays exactly as it does without one.
+// are answered instead of playing, unless a -- before them has ended the
+// options; any other argument is ignored, so the game plays exactly as it
+// does without one.
 #pragma once
 
 #include <span>
@@ -18,7 +19,10 @@ struct HostConventions {
 };
 
 // Answers the command line, whose first word names the program, or plays a
-// whole run when it asks for neither; then finishes the console.
-void Start(Console& console, const HostConventions& host, std::span<const char* const> arguments);
+// whole run when it asks for neither; then finishes the console. Returns
+// the exit status: 1 when the answer could not be written, which is then
+// said on the error stream, else 0. A run of the game ends with 0, whatever
+// became of its output.
+int Start(Console& console, const HostConventions& host, std::span<const char* const> arguments);
 
 }  // namespace hunchline

@@ -1,9 +1,12 @@
 #include "platform.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #ifdef _WIN32
@@ -11,9 +14,6 @@
 #include <io.h>
 #include <unistd.h>  // the toolchain runtime's sleep, which waits through Sleep
 #include <windows.h>
-
-#include <array>
-#include <cstring>
 #else
 #include <poll.h>
 #include <termios.h>
@@ -38,6 +38,9 @@ int ReadSome(char* buffer, std::size_t size) {
 }
 int WriteSome(const char* bytes, std::size_t size) {
   return _write(1, bytes, static_cast<unsigned>(size));
+}
+void WriteError(const char* bytes, std::size_t size) {
+  static_cast<void>(_write(2, bytes, static_cast<unsigned>(size)));
 }
 // Whether a failed read or write is worth another try: the console's calls
 // fail for good, unless a signal cut them short.
@@ -87,6 +90,9 @@ int ReadSome(char* buffer, std::size_t size) {
 int WriteSome(const char* bytes, std::size_t size) {
   return static_cast<int>(write(STDOUT_FILENO, bytes, size));
 }
+void WriteError(const char* bytes, std::size_t size) {
+  static_cast<void>(write(STDERR_FILENO, bytes, size));
+}
 // Whether a failed read or write is worth another try: after a signal, and
 // when the stream was left non-blocking by an earlier program, which makes a
 // call that would wait fail instead. Then this does the waiting, until the
@@ -122,6 +128,7 @@ bool EchoFollowsOutput() {
 bool AtLineStartAfterEcho(const char* bytes, int got, bool before) {
   return got > 0 ? bytes[got - 1] == '\n' : before;
 }
+
 #endif
 
 }  // namespace
@@ -156,17 +163,39 @@ std::size_t SystemConsole::ReadRaw(char* buffer, std::size_t size) {
   }
 }
 
-void SystemConsole::WriteRaw(std::string_view bytes) {
+bool SystemConsole::WriteRaw(std::string_view bytes) {
   if (!bytes.empty()) atLineStart_ = bytes.back() == '\n';
   while (!bytes.empty()) {
     const int wrote = WriteSome(bytes.data(), bytes.size());
+    const int cause = errno;
     if (wrote < 0 && MayRetry(Wait::Writable)) continue;
     // Output that cannot be written (its reader has gone, the device is
     // full, the descriptor is closed) is dropped, as a console program's
-    // printf would drop it; the game goes on.
-    if (wrote <= 0) return;
+    // printf would drop it; the game goes on. The first cause is kept, for
+    // the report.
+    if (wrote <= 0) {
+      if (lostBecause_ == 0) lostBecause_ = wrote < 0 ? cause : EIO;
+      return false;
+    }
     bytes.remove_prefix(static_cast<std::size_t>(wrote));
   }
+  return true;
+}
+
+// One line, in one write, cut short where it would not fit.
+void SystemConsole::ReportLostOutputRaw(std::string_view what) {
+  std::array<char, 256> line{};
+  std::size_t size = 0;
+  const auto append = [&](std::string_view part) {
+    const std::size_t take = std::min(part.size(), line.size() - 1 - size);
+    std::copy_n(part.begin(), take, line.begin() + static_cast<std::ptrdiff_t>(size));
+    size += take;
+  };
+  append(what);
+  append(": ");
+  append(std::strerror(lostBecause_));
+  line[size++] = '\n';
+  WriteError(line.data(), size);
 }
 
 void SystemConsole::ClearRaw() {
@@ -209,7 +238,7 @@ int SystemConsole::RandomMaxRaw() const {
 
 // Output that is not a terminal stays exactly what the game wrote.
 void SystemConsole::FinishRaw() {
-  if (outputIsTerminal_ && !atLineStart_) WriteRaw("\n");
+  if (outputIsTerminal_ && !atLineStart_) static_cast<void>(WriteRaw("\n"));
 }
 
 }  // namespace hunchline

@@ -120,6 +120,8 @@ enum class Output {
   // A pipe left non-blocking, read 4 KiB every 2 ms: slower than the game
   // writes, so the pipe is often full.
   NonBlockingSlowReader,
+  Full,    // /dev/full: every write fails, the device being full
+  Closed,  // no descriptor 1 at all: every write fails
 };
 
 struct Setup {
@@ -133,6 +135,11 @@ struct Setup {
   // the game has ended by itself.
   bool inputHeldOpen = false;
   std::vector<std::string> arguments{};  // the game's, after its name
+  // Windows: the game started by the launcher itself, not through
+  // HUNCHLINE_WITH_ENVIRONMENT, for a run that clears nothing and so needs
+  // no COMSPEC: the 64-bit helper's runtime hands a 32-bit program a
+  // standard error that goes nowhere.
+  bool direct = false;
 };
 
 // For an input fed a line at a time and output read through a pipe: once
@@ -158,7 +165,11 @@ void SetNonBlocking(int fd) {
     dup2(in, STDIN_FILENO);
   }
   if (setup.input == Input::NonBlockingTrickle) SetNonBlocking(STDIN_FILENO);
-  dup2(out, STDOUT_FILENO);
+  if (setup.output == Output::Closed) {
+    close(STDOUT_FILENO);
+  } else {
+    dup2(out, STDOUT_FILENO);
+  }
   if (setup.output == Output::NonBlockingSlowReader) SetNonBlocking(STDOUT_FILENO);
   // Into a file too, not the test's own stream: a launcher may leave
   // helpers running (wine's server) that would hold that stream open.
@@ -177,7 +188,9 @@ void SetNonBlocking(int fd) {
   }
   // The words of the command that starts the game, with its arguments last.
   std::vector<std::string> words;
-  if (kWindows) {
+  if (kWindows && setup.direct) {
+    words = {launcher, HUNCHLINE_BINARY};
+  } else if (kWindows) {
     // Windows programs take these paths on wine's drive Z:, the root.
     const std::string comspec =
         setup.withoutComspec ? "COMSPEC=" : std::string("COMSPEC=Z:") + HUNCHLINE_CLEAR_STAND_IN;
@@ -315,7 +328,11 @@ Outcome RunGame(const std::string& input, const Setup& setup = {}, const Answer&
     in = ends[0];
     feed = ends[1];
   }
-  if (setup.output != Output::File && pipe(ends.data()) == 0) {
+  if (setup.output == Output::Full) {
+    close(out);
+    out = open("/dev/full", O_WRONLY);
+  } else if (setup.output != Output::File && setup.output != Output::Closed &&
+             pipe(ends.data()) == 0) {
     close(out);
     out = ends[1];
     drain = ends[0];
@@ -323,6 +340,12 @@ Outcome RunGame(const std::string& input, const Setup& setup = {}, const Answer&
       close(drain);
       drain = -1;
     }
+  }
+  if (out < 0) {
+    close(in);
+    close(err);
+    for (const char* path : {inPath, outPath, errPath}) std::remove(path);
+    return {"", -2, "no output for the game", {}, {}};
   }
   const pid_t pid = fork();
   if (pid == 0) {
@@ -550,6 +573,12 @@ std::vector<ArgumentsCase> ArgumentsCases() {
       {"Help", {"--help"}, kWinLoseAndNo, kHelp},
       {"SlashQuestionMark", {"/?"}, kWinLoseAndNo, kWindows ? kHelp : kWinLoseAndNoScreens},
       {"OthersAreIgnored", {"-h", "--verbose", "help"}, kWinLoseAndNo, kWinLoseAndNoScreens},
+      // As getopt reads a command line, -- ends the options.
+      {"NothingAsksAfterDoubleDash",
+       {"--", "--help", "--version", "/?"},
+       kWinLoseAndNo,
+       kWinLoseAndNoScreens},
+      {"HelpBeforeDoubleDash", {"--help", "--"}, kWinLoseAndNo, kHelp},
   };
 }
 
@@ -572,6 +601,49 @@ TEST_P(BinaryArguments, AnswersOrPlaysAsWithout) {
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, BinaryArguments, ::testing::ValuesIn(ArgumentsCases()),
                          [](const ::testing::TestParamInfo<ArgumentsCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+struct LostOutputCase {
+  const char* name;
+  Output output;
+  std::vector<std::string> arguments;
+  int status;
+  std::string errors;
+};
+void PrintTo(const LostOutputCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// Output that cannot be written: a help or a version lost so fails the run,
+// as a packager's check must see, with the reason on standard error; a game
+// plays on to its end and exits with status 0, saying nothing.
+std::vector<LostOutputCase> LostOutputCases() {
+  const std::string full = ProgramName() + ": write error: No space left on device\n";
+  const std::string closed = ProgramName() + ": write error: Bad file descriptor\n";
+  return {
+      {"VersionOnAFullDevice", Output::Full, {"--version"}, 1, full},
+      {"HelpOnAFullDevice", Output::Full, {"--help"}, 1, full},
+      {"VersionWithNoOutput", Output::Closed, {"--version"}, 1, closed},
+      {"GameOnAFullDevice", Output::Full, {}, 0, ""},
+      {"GameWithNoOutput", Output::Closed, {}, 0, ""},
+  };
+}
+
+class BinaryLostOutput : public ::testing::TestWithParam<LostOutputCase> {};
+
+TEST_P(BinaryLostOutput, FailsOnlyAnAnswer) {
+  const LostOutputCase& c = GetParam();
+  // An answer clears nothing.
+  const bool answer = !c.arguments.empty();
+  const Outcome outcome =
+      RunGame(kWinLoseAndNo, {.output = c.output, .arguments = c.arguments, .direct = answer});
+  EXPECT_EQ(outcome.status, c.status) << outcome.errors;
+  EXPECT_EQ(AsNative(outcome.errors), c.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, BinaryLostOutput, ::testing::ValuesIn(LostOutputCases()),
+                         [](const ::testing::TestParamInfo<LostOutputCase>& info) {
                            return std::string(info.param.name);
                          });
 

@@ -43,6 +43,11 @@ TEST(CommandLine, AnswersVersionAndHelpAndPlaysOtherwise) {
        kWindows,
        {"hunchline", "-h", "--versions", "help", "/h"},
        Answer::Plays},
+      {"-- ends the options", kWindows, {"hunchline", "--", "--help", "/?"}, Answer::Plays},
+      {"a request before -- is answered",
+       kPosix,
+       {"hunchline", "--version", "--"},
+       Answer::Version},
       {"the program's own name is not an argument", kPosix, {"--version"}, Answer::Plays},
       {"no words at all play", kPosix, {}, Answer::Plays},
   };
