@@ -129,6 +129,13 @@ bool AtLineStartAfterEcho(const char* bytes, int got, bool before) {
   return got > 0 ? bytes[got - 1] == '\n' : before;
 }
 
+// A terminal that cannot clear, as TERM tells: an editor's shell buffer or
+// an IDE's console, which would show the clearing sequence as garbage.
+bool TerminalCannotClear() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && std::strcmp(term, "dumb") == 0;
+}
+
 #endif
 
 }  // namespace
@@ -144,6 +151,7 @@ const HostConventions kSystemConventions{
 
 SystemConsole::SystemConsole() : outputIsTerminal_(IsTerminal(1)) {
 #ifndef _WIN32
+  clearsWithLineBreak_ = outputIsTerminal_ && TerminalCannotClear();
   // Output nobody reads any more (a pipe whose reader has gone) is dropped
   // like any other unwritable output, instead of killing the process: the
   // run goes on to its end and exits with status 0, as on Windows.
@@ -205,8 +213,10 @@ void SystemConsole::ClearRaw() {
   atLineStart_ = true;  // cls leaves the cursor top left
 #else
   // Cursor home, erase the screen, erase the scroll-back: what `clear` writes
-  // on xterm. Written always, so a scripted run shows where screens begin.
-  Put("\033[H\033[2J\033[3J");
+  // on xterm. Written wherever the output is not a terminal too, so a
+  // scripted run shows where screens begin. A terminal that cannot clear
+  // gets a line break, which sets the screen off by a blank line.
+  Put(clearsWithLineBreak_ ? "\n" : "\033[H\033[2J\033[3J");
 #endif
 }
 

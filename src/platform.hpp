@@ -40,6 +40,9 @@ class SystemConsole final : public Console {
   // The shell leaves the cursor at the start of a line when it starts the
   // game.
   bool atLineStart_ = true;
+  // Whether a clear writes a line break instead of the clearing sequence:
+  // at a terminal that cannot clear, and never on Windows, where cls clears.
+  bool clearsWithLineBreak_ = false;
   int lostBecause_ = 0;  // the error of the first write that failed, if one did
 };
 

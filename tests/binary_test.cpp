@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -120,8 +121,9 @@ enum class Output {
   // A pipe left non-blocking, read 4 KiB every 2 ms: slower than the game
   // writes, so the pipe is often full.
   NonBlockingSlowReader,
-  Full,    // /dev/full: every write fails, the device being full
-  Closed,  // no descriptor 1 at all: every write fails
+  Full,      // /dev/full: every write fails, the device being full
+  Closed,    // no descriptor 1 at all: every write fails
+  Terminal,  // a pseudo-terminal in raw mode, read at once
 };
 
 struct Setup {
@@ -135,6 +137,8 @@ struct Setup {
   // the game has ended by itself.
   bool inputHeldOpen = false;
   std::vector<std::string> arguments{};  // the game's, after its name
+  // The game's TERM: the test's own where null, removed where empty.
+  const char* term = nullptr;
   // Windows: the game started by the launcher itself, not through
   // HUNCHLINE_WITH_ENVIRONMENT, for a run that clears nothing and so needs
   // no COMSPEC: the 64-bit helper's runtime hands a 32-bit program a
@@ -171,6 +175,8 @@ void SetNonBlocking(int fd) {
     dup2(out, STDOUT_FILENO);
   }
   if (setup.output == Output::NonBlockingSlowReader) SetNonBlocking(STDOUT_FILENO);
+  if (setup.term != nullptr && *setup.term != '\0') setenv("TERM", setup.term, 1);
+  if (setup.term != nullptr && *setup.term == '\0') unsetenv("TERM");
   // Into a file too, not the test's own stream: a launcher may leave
   // helpers running (wine's server) that would hold that stream open.
   dup2(err, STDERR_FILENO);
@@ -302,6 +308,20 @@ class Streams {
   int drain_;
 };
 
+// A pseudo-terminal in raw mode, so that what the game writes arrives as
+// written: its two ends, the one the test reads and the one that becomes
+// the game's output, or -1 and -1.
+std::array<int, 2> OpenTerminal() {
+  const int reader = posix_openpt(O_RDWR | O_NOCTTY);
+  if (reader < 0 || grantpt(reader) != 0 || unlockpt(reader) != 0) return {-1, -1};
+  const int game = open(ptsname(reader), O_RDWR | O_NOCTTY);
+  termios modes{};
+  if (game < 0 || tcgetattr(game, &modes) != 0) return {-1, -1};
+  cfmakeraw(&modes);
+  tcsetattr(game, TCSANOW, &modes);
+  return {reader, game};
+}
+
 // Runs the game with `input` as its standard input, within a deadline.
 Outcome RunGame(const std::string& input, const Setup& setup = {}, const Answer& answer = {},
                 std::chrono::seconds deadline = kDeadline) {
@@ -331,6 +351,11 @@ Outcome RunGame(const std::string& input, const Setup& setup = {}, const Answer&
   if (setup.output == Output::Full) {
     close(out);
     out = open("/dev/full", O_WRONLY);
+  } else if (setup.output == Output::Terminal) {
+    close(out);
+    const std::array<int, 2> terminal = OpenTerminal();
+    drain = terminal[0];
+    out = terminal[1];
   } else if (setup.output != Output::File && setup.output != Output::Closed &&
              pipe(ends.data()) == 0) {
     close(out);
@@ -644,6 +669,50 @@ TEST_P(BinaryLostOutput, FailsOnlyAnAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, BinaryLostOutput, ::testing::ValuesIn(LostOutputCases()),
                          [](const ::testing::TestParamInfo<LostOutputCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+struct TerminalCase {
+  const char* name;
+  Output output;
+  const char* term;
+  std::string clear;   // what each clear writes
+  std::string ending;  // what the end of the run adds, where the output is a terminal
+};
+void PrintTo(const TerminalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// Only a terminal that says it cannot clear (TERM=dumb) gets a line break
+// for a clear, which leaves a blank line between screens; every other
+// terminal, and output that is not one, gets the clearing sequence. At a
+// terminal, the run ends the line its last prompt left open.
+std::vector<TerminalCase> TerminalCases() {
+  return {
+      {"DumbTerminal", Output::Terminal, "dumb", "\n", "\n"},
+      {"OtherTerminal", Output::Terminal, "xterm-256color", kClear, "\n"},
+      {"TerminalWithoutTerm", Output::Terminal, "", kClear, "\n"},
+      {"DumbButAFile", Output::File, "dumb", kClear, ""},
+  };
+}
+
+class BinaryTerminal : public ::testing::TestWithParam<TerminalCase> {};
+
+TEST_P(BinaryTerminal, ClearsAsTheTerminalCan) {
+  if (kWindows) GTEST_SKIP() << "a POSIX matter: a Windows console is cleared by cls";
+  const TerminalCase& c = GetParam();
+  const Outcome outcome = RunGame(kWinLoseAndNo, {.output = c.output, .term = c.term});
+  ExpectCleanEnd(outcome);
+  std::string expected = kWinLoseAndNoScreens;
+  for (auto at = expected.find(kClear); at != std::string::npos;
+       at = expected.find(kClear, at + c.clear.size())) {
+    expected.replace(at, kClear.size(), c.clear);
+  }
+  EXPECT_EQ(Mismatch(outcome.output, expected + c.ending), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, BinaryTerminal, ::testing::ValuesIn(TerminalCases()),
+                         [](const ::testing::TestParamInfo<TerminalCase>& info) {
                            return std::string(info.param.name);
                          });
 
