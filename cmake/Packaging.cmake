@@ -69,16 +69,40 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/LICENSE"
   "${PROJECT_SOURCE_DIR}/packaging/changelog")
 
+# Where the help says the rules are (src/platform.cpp): beside a built
+# program, the source tree's manual page, linked there; beside an installed
+# one, and so in an unpacked tarball, the page at this path from its
+# folder, which holds no path of the build machine's.
+if(NOT WIN32)
+  add_custom_command(TARGET hunchline POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" -E create_symlink
+      "${PROJECT_SOURCE_DIR}/packaging/hunchline.6" "$<TARGET_FILE_DIR:hunchline>/hunchline.6"
+    VERBATIM)
+  set(hunchline_installed_page "${CMAKE_INSTALL_FULL_MANDIR}/man6/hunchline.6")
+  if(HUNCHLINE_DEBIAN_LAYOUT)
+    string(APPEND hunchline_installed_page .gz)
+  endif()
+  cmake_path(ABSOLUTE_PATH HUNCHLINE_INSTALL_BINDIR BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}"
+    OUTPUT_VARIABLE hunchline_full_bindir)
+  file(RELATIVE_PATH hunchline_page_from_program
+    "${hunchline_full_bindir}" "${hunchline_installed_page}")
+  target_compile_definitions(hunchline_game PRIVATE
+    HUNCHLINE_INSTALLED_MANUAL="${hunchline_page_from_program}")
+endif()
+
 if(WIN32)
   # A Windows player gets one folder: the executable, a README for players
   # that names it, and the licence, with the line ends Notepad expects.
-  configure_file(packaging/windows/README.txt.in "${hunchline_staged}/README.txt" @ONLY
+  # README.txt goes beside the program in the build too, where the help
+  # names it.
+  configure_file(packaging/windows/README.txt.in "${CMAKE_CURRENT_BINARY_DIR}/README.txt" @ONLY
     NEWLINE_STYLE CRLF)
   file(READ "${PROJECT_SOURCE_DIR}/LICENSE" text)
   string(REPLACE "\r\n" "\n" text "${text}")
   string(REPLACE "\n" "\r\n" text "${text}")
   file(WRITE "${hunchline_staged}/LICENSE.txt" "${text}")
-  install(FILES "${hunchline_staged}/README.txt" "${hunchline_staged}/LICENSE.txt" DESTINATION .)
+  install(FILES "${CMAKE_CURRENT_BINARY_DIR}/README.txt" "${hunchline_staged}/LICENSE.txt"
+    DESTINATION .)
 elseif(HUNCHLINE_DEBIAN_LAYOUT)
   # Debian's policy: compressed manual page and changelog (gzip -9n, no
   # timestamp inside), and the licence as a machine-readable copyright file.
@@ -116,9 +140,6 @@ elseif(HUNCHLINE_DEBIAN_LAYOUT)
     "License: Expat\n"
     "${licence}\n")
   install(FILES "${hunchline_staged}/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
-  # The lintian tags this package tolerates, each with its reason.
-  install(FILES packaging/lintian-overrides
-    DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides" RENAME hunchline)
 else()
   install(FILES packaging/hunchline.6 DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
   install(FILES README.md LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}")

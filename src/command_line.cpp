@@ -51,7 +51,7 @@ void Help(Console& console, const HostConventions& host) {
        slash ? "  --help, /?  show this help and exit" : "  --help      show this help and exit");
   Line(console, "  --version   show the program's name and version and exit\n");
   console.Put("The full rules: ");
-  Line(console, host.rulesPlace);
+  Line(console, host.rulesPlace());
 }
 
 }  // namespace

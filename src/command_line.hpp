@@ -15,7 +15,9 @@ class Console;
 struct HostConventions {
   bool slashQuestionAsksForHelp;  // /? as well as --help, as on Windows
   std::string_view endOfInputKeys;
-  std::string_view rulesPlace;  // where the full rules are to be read
+  // Where the full rules are to be read, for the program as it was started;
+  // asked only for the help.
+  std::string_view (*rulesPlace)();
 };
 
 // Answers the command line, whose first word names the program, or plays a

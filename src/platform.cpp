@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <span>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -18,6 +19,8 @@
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <climits>
 #endif
 
 namespace hunchline {
@@ -78,6 +81,11 @@ bool NameCommandInterpreter() {
   std::memcpy(setting.data() + kSetting.size() + folder, kProgram.data(), kProgram.size());
   return _putenv(setting.data()) == 0;
 }
+// The zip holds the players' README.txt beside the program, and a build
+// writes it there.
+std::string_view RulesPlace() {
+  return "README.txt, beside this program";
+}
 #else
 // The seed clock must run past January 2038 on every CPU: on a 32-bit one
 // that takes the C library's 64-bit time, which the build asks for.
@@ -136,6 +144,73 @@ bool TerminalCannotClear() {
   return term != nullptr && std::strcmp(term, "dumb") == 0;
 }
 
+// How an installation lays out the manual page, from the program's folder.
+#ifndef HUNCHLINE_INSTALLED_MANUAL
+#error "HUNCHLINE_INSTALLED_MANUAL must give the installed page's path from the program's folder"
+#endif
+
+// `folder`/`name` into `path`, as a C string; false where it does not fit.
+bool Join(std::span<char> path, std::string_view folder, std::string_view name) {
+  if (folder.size() + 1 + name.size() >= path.size()) return false;
+  char* end = std::copy(folder.begin(), folder.end(), path.data());
+  *end++ = '/';
+  *std::copy(name.begin(), name.end(), end) = '\0';
+  return true;
+}
+
+// Whether `folder`, a resolved path, is one of PATH's (an empty entry is the
+// current folder).
+bool OnPath(std::string_view folder) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return false;
+  std::array<char, PATH_MAX> entry{};
+  std::array<char, PATH_MAX> resolved{};
+  for (std::string_view rest = path;;) {
+    const std::size_t colon = rest.find(':');
+    const std::string_view named = rest.substr(0, colon);
+    if (named.size() < entry.size()) {
+      *std::copy(named.begin(), named.end(), entry.data()) = '\0';
+      if (realpath(named.empty() ? "." : entry.data(), resolved.data()) != nullptr &&
+          folder == resolved.data()) {
+        return true;
+      }
+    }
+    if (colon == std::string_view::npos) return false;
+    rest.remove_prefix(colon + 1);
+  }
+}
+
+// Where the full rules are, for the program as it was started. A build
+// links the manual page of its source tree beside its program; an
+// installation, and an unpacked tarball, have it at
+// HUNCHLINE_INSTALLED_MANUAL from the program's folder. man finds that page
+// by its name only for a program on PATH (man searches beside PATH's
+// folders, as for an installed game); any other gets the page's own path,
+// for man -l. Where none is found, the page may still be installed.
+constexpr std::string_view kRulesByName = "man 6 hunchline";
+constexpr std::string_view kRulesByPath = "man -l ";
+std::array<char, kRulesByPath.size() + PATH_MAX> rulesByPath;
+
+std::string_view RulesPlace() {
+  std::array<char, PATH_MAX> program{};
+  const ssize_t length = readlink("/proc/self/exe", program.data(), program.size() - 1);
+  if (length <= 0) return kRulesByName;
+  std::string_view folder(program.data(), static_cast<std::size_t>(length));
+  folder = folder.substr(0, folder.rfind('/'));
+  // A page found is resolved into place after "man -l ".
+  std::array<char, PATH_MAX> candidate{};
+  const auto found = [&](std::string_view name) {
+    return Join(candidate, folder, name) &&
+           realpath(candidate.data(), rulesByPath.data() + kRulesByPath.size()) != nullptr;
+  };
+  const auto byPath = [] {
+    std::copy(kRulesByPath.begin(), kRulesByPath.end(), rulesByPath.data());
+    return std::string_view(rulesByPath.data());
+  };
+  if (found("hunchline.6")) return byPath();
+  if (!found(HUNCHLINE_INSTALLED_MANUAL) || OnPath(folder)) return kRulesByName;
+  return byPath();
+}
 #endif
 
 }  // namespace
@@ -143,10 +218,10 @@ bool TerminalCannotClear() {
 #ifdef _WIN32
 const HostConventions kSystemConventions{.slashQuestionAsksForHelp = true,
                                          .endOfInputKeys = "Ctrl-Z then Enter",
-                                         .rulesPlace = "README.txt, beside this program"};
+                                         .rulesPlace = RulesPlace};
 #else
 const HostConventions kSystemConventions{
-    .slashQuestionAsksForHelp = false, .endOfInputKeys = "Ctrl-D", .rulesPlace = "man 6 hunchline"};
+    .slashQuestionAsksForHelp = false, .endOfInputKeys = "Ctrl-D", .rulesPlace = RulesPlace};
 #endif
 
 SystemConsole::SystemConsole() : outputIsTerminal_(IsTerminal(1)) {

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -47,6 +48,9 @@
 #define HUNCHLINE_WITH_ENVIRONMENT ""
 #define HUNCHLINE_CLEAR_STAND_IN ""
 #define HUNCHLINE_PLANTED_FOLDER ""
+#endif
+#ifndef HUNCHLINE_TREE_MANUAL
+#define HUNCHLINE_TREE_MANUAL ""
 #endif
 
 namespace {
@@ -574,6 +578,22 @@ std::string ProgramName() {
   return name;
 }
 
+// Where the help must say the full rules are, as its last line, for a
+// program started from its build folder: natively the manual page in the
+// source tree, which the build links beside the program; on Windows the
+// players' README.txt, which the build writes beside the program, as the
+// zip holds it. Whatever the help names must be there.
+std::string RulesPlace() {
+  namespace fs = std::filesystem;
+  if (kWindows) {
+    const fs::path beside = fs::path(HUNCHLINE_BINARY).parent_path() / "README.txt";
+    return fs::is_regular_file(beside) ? "README.txt, beside this program\n"
+                                       : "<no " + beside.string() + ">\n";
+  }
+  std::error_code error;
+  return "man -l " + fs::canonical(HUNCHLINE_TREE_MANUAL, error).string() + "\n";
+}
+
 // Stands for the help in the table below. The help is checked by its first
 // and last line, the usage and where the rules are: the text between is
 // the game's to word.
@@ -619,9 +639,8 @@ TEST_P(BinaryArguments, AnswersOrPlaysAsWithout) {
     return;
   }
   const std::string usage = "Usage: " + ProgramName() + " [";
-  const std::string rules = kWindows ? "\nThe full rules: README.txt, beside this program\n"
-                                     : "\nThe full rules: man 6 hunchline\n";
-  EXPECT_TRUE(output.starts_with(usage) && output.ends_with(rules)) << output;
+  EXPECT_TRUE(output.starts_with(usage) && output.ends_with("\nThe full rules: " + RulesPlace()))
+      << output;
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, BinaryArguments, ::testing::ValuesIn(ArgumentsCases()),

@@ -3,8 +3,9 @@
 # says it made: every tarball's contents and its game, statically linked,
 # playing the end-to-end scripts in a root that holds nothing but the game
 # (and qemu-user-static, for another CPU) exactly as the native build plays
-# them; the .deb's contents, control fields and a clean lintian run, and its
-# game played from a throwaway root; each Windows zip's contents.
+# them, and its help naming the manual page beside it; the .deb's contents,
+# control fields and a clean lintian run, and its game played from a
+# throwaway root; each Windows zip's contents.
 # Exits 77, saying why, when a tool the made archives need is missing.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -53,6 +54,7 @@ native() {  # native CPU: whether this machine runs CPU's programs itself
 # What the checks of the archives made need, each with its Debian package.
 needs() {
   echo "file:file tar:tar readelf:binutils"
+  grep -q ' tarball ' <<<"${made}" && echo "man:man-db"
   grep -q ' deb ' <<<"${made}" && echo "dpkg-deb:dpkg lintian:lintian man:man-db"
   grep -q ' zip ' <<<"${made}" && echo "unzip:unzip x86_64-w64-mingw32-objdump:binutils-mingw-w64"
   local kind arch cpu
@@ -171,6 +173,13 @@ linux_tarball() {
   ! readelf -dW "${game}" | grep -q '(NEEDED)' ||
     fail "${cpu} tarball: the game needs shared libraries: $(readelf -dW "${game}" | grep '(NEEDED)' | xargs)"
   plays_in_an_empty_root "${cpu}" "${game}"
+  local page=${unpacked}/${top}/share/man/man6/hunchline.6 qemu
+  # Started by its path, from where it was unpacked, the game names the
+  # page beside it, which man -l opens.
+  qemu=$(launcher "${cpu}")
+  names_the_rules "${cpu} tarball" "man -l $(realpath "${page}")" \
+    env PATH=/usr/bin:/bin ${qemu:+"${qemu}"} "${game}"
+  a_clean_manual_page "${page}"
 }
 
 # linux_deb FILE ARCH VERSION: the Debian package's fields, files and a
@@ -199,13 +208,11 @@ EOF_FIELDS
     '-rwxr-xr-x root/root ./usr/games/hunchline' \
     '-rw-r--r-- root/root ./usr/share/doc/hunchline/changelog.gz' \
     '-rw-r--r-- root/root ./usr/share/doc/hunchline/copyright' \
-    '-rw-r--r-- root/root ./usr/share/lintian/overrides/hunchline' \
     '-rw-r--r-- root/root ./usr/share/man/man6/hunchline.6.gz')" \
     "$(dpkg-deb -c "${deb}" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | sort -k3)"
   bad_dirs=$(dpkg-deb -c "${deb}" | awk '$1 ~ /^d/ && ($1 != "drwxr-xr-x" || $2 != "root/root")')
   [ -z "${bad_dirs}" ] || fail "${deb_arch} .deb directories not 755 root/root: ${bad_dirs}"
-  # Clean at every level; a tolerated tag is overridden, with its reason, in
-  # packaging/lintian-overrides, which the package ships.
+  # Clean at every level, with no tag overridden.
   if ! lint=$(lintian --fail-on error,warning,info,pedantic --display-info --pedantic "${deb}" 2>/dev/null) ||
     [ -n "${lint}" ]; then
     fail "lintian ${deb_arch}: ${lint}"
@@ -229,6 +236,9 @@ installs_and_removes() {
     a_program_for "${cpu}" "${root}/usr/games/hunchline"
     qemu=$(launcher "${cpu}")
     plays_a_game "${root}/usr/games/hunchline" ${qemu:+"${qemu}"}
+    names_the_rules "${cpu} .deb, its game started by its path" \
+      "man -l $(realpath "${root}/usr/share/man/man6/hunchline.6.gz")" \
+      env PATH=/usr/bin:/bin ${qemu:+"${qemu}"} "${root}/usr/games/hunchline"
     a_clean_manual_page "${root}/usr/share/man/man6/hunchline.6.gz"
     dpkg_root --remove hunchline >>"${scratch}/dpkg.log" 2>&1 || fail "dpkg --remove failed"
     left=$(find "${root}" -path "${root}/var" -prune -o -mindepth 1 -print)

@@ -49,3 +49,14 @@ a_clean_manual_page() {
     fail "man -l $1 does not render the hunchline(6) page"
   fi
 }
+
+# names_the_rules WHAT EXPECTED COMMAND...: the help of the game that
+# COMMAND starts names EXPECTED, on its last line, as where the full rules
+# are.
+names_the_rules() {
+  local what=$1 expected=$2 got
+  shift 2
+  got=$("$@" --help 2>&1 | tail -n 1)
+  [ "${got}" = "The full rules: ${expected}" ] ||
+    fail "${what}: the help ends '${got}', not naming ${expected}"
+}
