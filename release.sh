@@ -158,6 +158,8 @@ while read -r preset arch deb compiler compiler_package <&3; do
   [ "${arch}" != - ] || arch=""
   if [ "${compiler}" != - ] && ! have "${compiler}-win32" && ! have "${compiler}"; then
     skip "${preset}" "${compiler} is not installed (Debian package ${compiler_package})"
+  elif ! have mandoc; then
+    skip "${preset}" "mandoc is not installed (Debian package mandoc): it renders the manual page as the players' text"
   elif [[ ${preset} != windows-* ]]; then
     linux "${preset}" "${arch}" "${deb}"
   elif ! have zip; then

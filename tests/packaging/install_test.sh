@@ -16,7 +16,7 @@ trap 'rm -rf "${scratch}"' EXIT
 configured=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "${build}/CMakeCache.txt")
 expected_files='755 bin/hunchline
 644 share/doc/hunchline/LICENSE
-644 share/doc/hunchline/README.md
+644 share/doc/hunchline/README
 644 share/man/man6/hunchline.6'
 
 # Each case: the --prefix given to cmake --install (none: the configured
