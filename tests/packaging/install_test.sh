@@ -3,7 +3,7 @@
 # configured prefix and with another one given at install time: the files
 # land where GNUInstallDirs puts them and nowhere else, the installed game
 # plays, its help names the installed manual page, and the page passes the
-# linters and renders.
+# linters, renders and says what Windows does differently.
 # Usage: install_test.sh BUILD_DIR (a native build, already built)
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -50,5 +50,16 @@ source_page=${here}/../../packaging/hunchline.6
 lint=$(mandoc -T lint -W all "${source_page}" 2>&1) || fail "mandoc -T lint: ${lint}"
 lint=$(groff -man -w all -z "${source_page}" 2>&1)
 [ -z "${lint}" ] || fail "groff -w all: ${lint}"
+
+# The page says what Windows does differently, each difference in words of
+# its own; every players' text carries the page.
+page=$(manual_text "${source_page}")
+while read -r said; do
+  [[ ${page} == *"${said}"* ]] || fail "the manual page does not say: ${said}"
+done <<'EOF_WINDOWS'
+cleared by the command interpreter's cls command
+At the console, Control-Z then Enter ends the input.
+a Control-Z byte (0x1A) ends the input where it stands
+EOF_WINDOWS
 
 finish
