@@ -162,6 +162,8 @@ while read -r preset triplet compiler debian archives <&3; do
   [ "${#wanted[@]}" -eq 0 ] || [[ " ${wanted[*]} " == *" ${preset} "* ]] || continue
   if [ "${triplet}" != - ] && ! have "${triplet}-g++-win32" && ! have "${triplet}-g++"; then
     skip "${preset}" "${triplet}-g++ is not installed (Debian package ${compiler})"
+  elif ! have mandoc; then
+    skip "${preset}" "mandoc is not installed (Debian package mandoc): it renders the manual page as the players' text"
   elif [ "${archives}" != zip ]; then
     [ "${triplet}" != - ] || debian=""  # this machine's
     linux "${preset}" "${debian}" "${archives}"

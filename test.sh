@@ -101,6 +101,7 @@ windows_missing() {  # lists the Debian packages the Windows stage lacks
   have wine || echo wine
   have wine64 || [ -x /usr/lib/wine/wine64 ] || echo wine64
   [ -x /usr/lib/wine/wine ] || echo wine32:i386
+  have mandoc || echo mandoc  # renders the manual page as README.txt
 }
 
 werror=OFF

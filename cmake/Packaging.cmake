@@ -1,7 +1,8 @@
 # Installation and release packages.
 #
 # `cmake --install` lays the game out under the prefix as GNUInstallDirs
-# names it: bin/hunchline, share/man/man6/hunchline.6, and the README and
+# names it: bin/hunchline, share/man/man6/hunchline.6, and the players'
+# README (the manual page as plain text, where mandoc is found) and the
 # licence in share/doc/hunchline. CPack turns one build into one archive:
 #   Linux build                          -> hunchline-VERSION-linux-ARCH.tar.gz
 #   Linux build, HUNCHLINE_DEBIAN_LAYOUT -> hunchline_VERSION_ARCH.deb
@@ -66,19 +67,67 @@ endif()
 
 set(hunchline_staged "${CMAKE_CURRENT_BINARY_DIR}/packaging")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/LICENSE"
-  "${PROJECT_SOURCE_DIR}/packaging/changelog")
+  "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/packaging/changelog")
+
+# Where the help says the rules are (src/platform.cpp): beside a built
+# program, the source tree's manual page, linked there; beside an installed
+# one, and so in an unpacked tarball, the page at this path from its
+# folder, which holds no path of the build machine's.
+if(NOT WIN32)
+  add_custom_command(TARGET hunchline POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" -E create_symlink
+      "${PROJECT_SOURCE_DIR}/packaging/hunchline.6" "$<TARGET_FILE_DIR:hunchline>/hunchline.6"
+    VERBATIM)
+  set(hunchline_installed_page "${CMAKE_INSTALL_FULL_MANDIR}/man6/hunchline.6")
+  if(HUNCHLINE_DEBIAN_LAYOUT)
+    string(APPEND hunchline_installed_page .gz)
+  endif()
+  cmake_path(ABSOLUTE_PATH HUNCHLINE_INSTALL_BINDIR BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}"
+    OUTPUT_VARIABLE hunchline_full_bindir)
+  file(RELATIVE_PATH hunchline_page_from_program
+    "${hunchline_full_bindir}" "${hunchline_installed_page}")
+  target_compile_definitions(hunchline_game PRIVATE
+    HUNCHLINE_INSTALLED_MANUAL="${hunchline_page_from_program}")
+endif()
+
+# The players' text: the manual page rendered by mandoc into a template
+# (cmake/PlayersText.cmake), so that the rules are written once, in the
+# page. The Windows builds need it (the zip's README.txt, which the help
+# names beside the program, so a build writes it there too); a Linux
+# installation carries it where mandoc is found, and release.sh makes sure
+# that it is.
+find_program(HUNCHLINE_MANDOC mandoc)
+if(WIN32 AND NOT HUNCHLINE_MANDOC)
+  message(FATAL_ERROR "mandoc renders the manual page as the players' README.txt: "
+    "install it (Debian package mandoc)")
+elseif(NOT HUNCHLINE_MANDOC AND NOT HUNCHLINE_DEBIAN_LAYOUT)
+  message(STATUS "mandoc not found: the installation carries no players' README (Debian package mandoc)")
+endif()
+# hunchline_players_text(OUTPUT TEMPLATE LINE_ENDS): builds OUTPUT from
+# TEMPLATE (in the source tree), with LF or CRLF line ends.
+function(hunchline_players_text output template line_ends)
+  add_custom_command(OUTPUT "${output}"
+    COMMAND "${CMAKE_COMMAND}" "-DMANDOC=${HUNCHLINE_MANDOC}"
+      "-DPAGE=${PROJECT_SOURCE_DIR}/packaging/hunchline.6"
+      "-DTEMPLATE=${PROJECT_SOURCE_DIR}/${template}" "-DOUTPUT=${output}"
+      "-DLINE_ENDS=${line_ends}" "-DPROJECT_VERSION=${PROJECT_VERSION}"
+      "-Dhunchline_file_name=$<TARGET_FILE_NAME:hunchline>"
+      -P "${PROJECT_SOURCE_DIR}/cmake/PlayersText.cmake"
+    DEPENDS packaging/hunchline.6 "${template}" cmake/PlayersText.cmake
+    VERBATIM)
+  add_custom_target(hunchline_players_text ALL DEPENDS "${output}")
+endfunction()
 
 if(WIN32)
   # A Windows player gets one folder: the executable, a README for players
   # that names it, and the licence, with the line ends Notepad expects.
-  configure_file(packaging/windows/README.txt.in "${hunchline_staged}/README.txt" @ONLY
-    NEWLINE_STYLE CRLF)
+  hunchline_players_text("${CMAKE_CURRENT_BINARY_DIR}/README.txt" packaging/windows/README.txt.in CRLF)
   file(READ "${PROJECT_SOURCE_DIR}/LICENSE" text)
   string(REPLACE "\r\n" "\n" text "${text}")
   string(REPLACE "\n" "\r\n" text "${text}")
   file(WRITE "${hunchline_staged}/LICENSE.txt" "${text}")
-  install(FILES "${hunchline_staged}/README.txt" "${hunchline_staged}/LICENSE.txt" DESTINATION .)
+  install(FILES "${CMAKE_CURRENT_BINARY_DIR}/README.txt" "${hunchline_staged}/LICENSE.txt"
+    DESTINATION .)
 elseif(HUNCHLINE_DEBIAN_LAYOUT)
   # Debian's policy: compressed manual page and changelog (gzip -9n, no
   # timestamp inside), and the licence as a machine-readable copyright file.
@@ -116,12 +165,13 @@ elseif(HUNCHLINE_DEBIAN_LAYOUT)
     "License: Expat\n"
     "${licence}\n")
   install(FILES "${hunchline_staged}/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
-  # The lintian tags this package tolerates, each with its reason.
-  install(FILES packaging/lintian-overrides
-    DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides" RENAME hunchline)
 else()
   install(FILES packaging/hunchline.6 DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
-  install(FILES README.md LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+  install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+  if(HUNCHLINE_MANDOC)
+    hunchline_players_text("${hunchline_staged}/README" packaging/README.in LF)
+    install(FILES "${hunchline_staged}/README" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+  endif()
 endif()
 
 # CPack: one archive per build, named after the system it runs on.

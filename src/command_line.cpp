@@ -18,9 +18,11 @@ namespace {
 
 enum class Request : std::uint8_t { Play, Help, Version };
 
-// The first argument that asks for something decides.
+// The first argument that asks for something decides; after a --, as getopt
+// reads it, none asks for anything.
 Request Requested(const HostConventions& host, std::span<const char* const> arguments) {
   for (const std::string_view argument : arguments.subspan(arguments.empty() ? 0 : 1)) {
+    if (argument == "--") break;
     if (argument == "--version") return Request::Version;
     if (argument == "--help" || (host.slashQuestionAsksForHelp && argument == "/?")) {
       return Request::Help;
@@ -49,18 +51,23 @@ void Help(Console& console, const HostConventions& host) {
        slash ? "  --help, /?  show this help and exit" : "  --help      show this help and exit");
   Line(console, "  --version   show the program's name and version and exit\n");
   console.Put("The full rules: ");
-  Line(console, host.rulesPlace);
+  Line(console, host.rulesPlace());
 }
 
 }  // namespace
 
-void Start(Console& console, const HostConventions& host, std::span<const char* const> arguments) {
-  switch (Requested(host, arguments)) {
+int Start(Console& console, const HostConventions& host, std::span<const char* const> arguments) {
+  const Request request = Requested(host, arguments);
+  switch (request) {
     case Request::Version: Line(console, HUNCHLINE_PROGRAM " " HUNCHLINE_VERSION); break;
     case Request::Help: Help(console, host); break;
     case Request::Play: Run(console); break;
   }
-  console.Finish();
+  // An answer nobody got is a failure that a script or a packager's check
+  // must be able to see, as with other command-line tools.
+  if (console.Finish() || request == Request::Play) return 0;
+  console.ReportLostOutput(HUNCHLINE_PROGRAM ": write error");
+  return 1;
 }
 
 }  // namespace hunchline

@@ -32,7 +32,7 @@ void Console::Put(std::string_view text) {
   if (text.size() > out_.size() - outLen_) {
     Flush();
     if (text.size() > out_.size()) {
-      WriteRaw(text);
+      if (!WriteRaw(text)) outputLost_ = true;
       return;
     }
   }
@@ -48,13 +48,14 @@ void Console::Put(std::int32_t number) {
 
 void Console::Flush() {
   if (outLen_ == 0) return;
-  WriteRaw(std::string_view(out_.data(), outLen_));
+  if (!WriteRaw(std::string_view(out_.data(), outLen_))) outputLost_ = true;
   outLen_ = 0;
 }
 
-void Console::Finish() {
+bool Console::Finish() {
   Flush();
   FinishRaw();
+  return !outputLost_;
 }
 
 void Console::Pause() {

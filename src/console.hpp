@@ -38,8 +38,12 @@ class Console {
   void Put(std::int32_t number);
   void Flush();
   // Ends the run on this console: shows everything written so far, then
-  // lets the console tidy up what the run leaves on screen.
-  void Finish();
+  // lets the console tidy up what the run leaves on screen. False when some
+  // of the run's output could not be written (and was dropped).
+  bool Finish();
+  // Says on the error stream, apart from the output, that the output could
+  // not be written: `what`, then the reason, as one line.
+  void ReportLostOutput(std::string_view what) { ReportLostOutputRaw(what); }
 
   void Clear() { ClearRaw(); }
   // Waits one second, with everything written so far on screen.
@@ -61,13 +65,17 @@ class Console {
   // Blocks until input is available; returns how many bytes it stored, or 0
   // at end of input (a read error counts as end of input).
   virtual std::size_t ReadRaw(char* buffer, std::size_t size) = 0;
-  virtual void WriteRaw(std::string_view bytes) = 0;
+  // Writes all of `bytes`, or as much as it can; false when some could not
+  // be written.
+  virtual bool WriteRaw(std::string_view bytes) = 0;
   // Empties the screen and puts the cursor top left; may use Put or Flush.
   virtual void ClearRaw() = 0;
   virtual void SleepRaw() = 0;
   virtual std::time_t TimeRaw() = 0;
   // At the end of the run, after the last flush; may use WriteRaw.
   virtual void FinishRaw() {}
+  // Only a console whose writes can fail has anything to report.
+  virtual void ReportLostOutputRaw(std::string_view /*what*/) {}
   virtual void SeedRaw(unsigned seed) = 0;
   virtual int RandomRaw() = 0;
   virtual int RandomMaxRaw() const = 0;
@@ -85,6 +93,7 @@ class Console {
   bool inputEnded_ = false;
   std::array<char, kBufferSize> out_;
   std::size_t outLen_ = 0;
+  bool outputLost_ = false;
 };
 
 // ---- Screen primitives --------------------------------------------------

@@ -14,6 +14,6 @@ hunchline::SystemConsole console;
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  hunchline::Start(console, hunchline::kSystemConventions, {argv, static_cast<std::size_t>(argc)});
-  return 0;
+  return hunchline::Start(console, hunchline::kSystemConventions,
+                          {argv, static_cast<std::size_t>(argc)});
 }

@@ -1,23 +1,26 @@
 #include "platform.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <span>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <io.h>
 #include <unistd.h>  // the toolchain runtime's sleep, which waits through Sleep
 #include <windows.h>
-
-#include <array>
-#include <cstring>
 #else
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <climits>
 #endif
 
 namespace hunchline {
@@ -38,6 +41,9 @@ int ReadSome(char* buffer, std::size_t size) {
 }
 int WriteSome(const char* bytes, std::size_t size) {
   return _write(1, bytes, static_cast<unsigned>(size));
+}
+void WriteError(const char* bytes, std::size_t size) {
+  static_cast<void>(_write(2, bytes, static_cast<unsigned>(size)));
 }
 // Whether a failed read or write is worth another try: the console's calls
 // fail for good, unless a signal cut them short.
@@ -75,6 +81,11 @@ bool NameCommandInterpreter() {
   std::memcpy(setting.data() + kSetting.size() + folder, kProgram.data(), kProgram.size());
   return _putenv(setting.data()) == 0;
 }
+// The zip holds the players' README.txt beside the program, and a build
+// writes it there.
+std::string_view RulesPlace() {
+  return "README.txt, beside this program";
+}
 #else
 // The seed clock must run past January 2038 on every CPU: on a 32-bit one
 // that takes the C library's 64-bit time, which the build asks for.
@@ -86,6 +97,9 @@ int ReadSome(char* buffer, std::size_t size) {
 }
 int WriteSome(const char* bytes, std::size_t size) {
   return static_cast<int>(write(STDOUT_FILENO, bytes, size));
+}
+void WriteError(const char* bytes, std::size_t size) {
+  static_cast<void>(write(STDERR_FILENO, bytes, size));
 }
 // Whether a failed read or write is worth another try: after a signal, and
 // when the stream was left non-blocking by an earlier program, which makes a
@@ -122,6 +136,81 @@ bool EchoFollowsOutput() {
 bool AtLineStartAfterEcho(const char* bytes, int got, bool before) {
   return got > 0 ? bytes[got - 1] == '\n' : before;
 }
+
+// A terminal that cannot clear, as TERM tells: an editor's shell buffer or
+// an IDE's console, which would show the clearing sequence as garbage.
+bool TerminalCannotClear() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && std::strcmp(term, "dumb") == 0;
+}
+
+// How an installation lays out the manual page, from the program's folder.
+#ifndef HUNCHLINE_INSTALLED_MANUAL
+#error "HUNCHLINE_INSTALLED_MANUAL must give the installed page's path from the program's folder"
+#endif
+
+// `folder`/`name` into `path`, as a C string; false where it does not fit.
+bool Join(std::span<char> path, std::string_view folder, std::string_view name) {
+  if (folder.size() + 1 + name.size() >= path.size()) return false;
+  char* end = std::copy(folder.begin(), folder.end(), path.data());
+  *end++ = '/';
+  *std::copy(name.begin(), name.end(), end) = '\0';
+  return true;
+}
+
+// Whether `folder`, a resolved path, is one of PATH's (an empty entry is the
+// current folder).
+bool OnPath(std::string_view folder) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return false;
+  std::array<char, PATH_MAX> entry{};
+  std::array<char, PATH_MAX> resolved{};
+  for (std::string_view rest = path;;) {
+    const std::size_t colon = rest.find(':');
+    const std::string_view named = rest.substr(0, colon);
+    if (named.size() < entry.size()) {
+      *std::copy(named.begin(), named.end(), entry.data()) = '\0';
+      if (realpath(named.empty() ? "." : entry.data(), resolved.data()) != nullptr &&
+          folder == resolved.data()) {
+        return true;
+      }
+    }
+    if (colon == std::string_view::npos) return false;
+    rest.remove_prefix(colon + 1);
+  }
+}
+
+// Where the full rules are, for the program as it was started. A build
+// links the manual page of its source tree beside its program; an
+// installation, and an unpacked tarball, have it at
+// HUNCHLINE_INSTALLED_MANUAL from the program's folder. man finds that page
+// by its name only for a program on PATH (man searches beside PATH's
+// folders, as for an installed game); any other gets the page's own path,
+// for man -l. Where none is found, the page may still be installed.
+constexpr std::string_view kRulesByName = "man 6 hunchline";
+constexpr std::string_view kRulesByPath = "man -l ";
+std::array<char, kRulesByPath.size() + PATH_MAX> rulesByPath;
+
+std::string_view RulesPlace() {
+  std::array<char, PATH_MAX> program{};
+  const ssize_t length = readlink("/proc/self/exe", program.data(), program.size() - 1);
+  if (length <= 0) return kRulesByName;
+  std::string_view folder(program.data(), static_cast<std::size_t>(length));
+  folder = folder.substr(0, folder.rfind('/'));
+  // A page found is resolved into place after "man -l ".
+  std::array<char, PATH_MAX> candidate{};
+  const auto found = [&](std::string_view name) {
+    return Join(candidate, folder, name) &&
+           realpath(candidate.data(), rulesByPath.data() + kRulesByPath.size()) != nullptr;
+  };
+  const auto byPath = [] {
+    std::copy(kRulesByPath.begin(), kRulesByPath.end(), rulesByPath.data());
+    return std::string_view(rulesByPath.data());
+  };
+  if (found("hunchline.6")) return byPath();
+  if (!found(HUNCHLINE_INSTALLED_MANUAL) || OnPath(folder)) return kRulesByName;
+  return byPath();
+}
 #endif
 
 }  // namespace
@@ -129,14 +218,15 @@ bool AtLineStartAfterEcho(const char* bytes, int got, bool before) {
 #ifdef _WIN32
 const HostConventions kSystemConventions{.slashQuestionAsksForHelp = true,
                                          .endOfInputKeys = "Ctrl-Z then Enter",
-                                         .rulesPlace = "README.txt, beside this program"};
+                                         .rulesPlace = RulesPlace};
 #else
 const HostConventions kSystemConventions{
-    .slashQuestionAsksForHelp = false, .endOfInputKeys = "Ctrl-D", .rulesPlace = "man 6 hunchline"};
+    .slashQuestionAsksForHelp = false, .endOfInputKeys = "Ctrl-D", .rulesPlace = RulesPlace};
 #endif
 
 SystemConsole::SystemConsole() : outputIsTerminal_(IsTerminal(1)) {
 #ifndef _WIN32
+  clearsWithLineBreak_ = outputIsTerminal_ && TerminalCannotClear();
   // Output nobody reads any more (a pipe whose reader has gone) is dropped
   // like any other unwritable output, instead of killing the process: the
   // run goes on to its end and exits with status 0, as on Windows.
@@ -156,17 +246,39 @@ std::size_t SystemConsole::ReadRaw(char* buffer, std::size_t size) {
   }
 }
 
-void SystemConsole::WriteRaw(std::string_view bytes) {
+bool SystemConsole::WriteRaw(std::string_view bytes) {
   if (!bytes.empty()) atLineStart_ = bytes.back() == '\n';
   while (!bytes.empty()) {
     const int wrote = WriteSome(bytes.data(), bytes.size());
+    const int cause = errno;
     if (wrote < 0 && MayRetry(Wait::Writable)) continue;
     // Output that cannot be written (its reader has gone, the device is
     // full, the descriptor is closed) is dropped, as a console program's
-    // printf would drop it; the game goes on.
-    if (wrote <= 0) return;
+    // printf would drop it; the game goes on. The first cause is kept, for
+    // the report.
+    if (wrote <= 0) {
+      if (lostBecause_ == 0) lostBecause_ = wrote < 0 ? cause : EIO;
+      return false;
+    }
     bytes.remove_prefix(static_cast<std::size_t>(wrote));
   }
+  return true;
+}
+
+// One line, in one write, cut short where it would not fit.
+void SystemConsole::ReportLostOutputRaw(std::string_view what) {
+  std::array<char, 256> line{};
+  std::size_t size = 0;
+  const auto append = [&](std::string_view part) {
+    const std::size_t take = std::min(part.size(), line.size() - 1 - size);
+    std::copy_n(part.begin(), take, line.begin() + static_cast<std::ptrdiff_t>(size));
+    size += take;
+  };
+  append(what);
+  append(": ");
+  append(std::strerror(lostBecause_));
+  line[size++] = '\n';
+  WriteError(line.data(), size);
 }
 
 void SystemConsole::ClearRaw() {
@@ -176,8 +288,10 @@ void SystemConsole::ClearRaw() {
   atLineStart_ = true;  // cls leaves the cursor top left
 #else
   // Cursor home, erase the screen, erase the scroll-back: what `clear` writes
-  // on xterm. Written always, so a scripted run shows where screens begin.
-  Put("\033[H\033[2J\033[3J");
+  // on xterm. Written wherever the output is not a terminal too, so a
+  // scripted run shows where screens begin. A terminal that cannot clear
+  // gets a line break, which sets the screen off by a blank line.
+  Put(clearsWithLineBreak_ ? "\n" : "\033[H\033[2J\033[3J");
 #endif
 }
 
@@ -209,7 +323,7 @@ int SystemConsole::RandomMaxRaw() const {
 
 // Output that is not a terminal stays exactly what the game wrote.
 void SystemConsole::FinishRaw() {
-  if (outputIsTerminal_ && !atLineStart_) WriteRaw("\n");
+  if (outputIsTerminal_ && !atLineStart_) static_cast<void>(WriteRaw("\n"));
 }
 
 }  // namespace hunchline

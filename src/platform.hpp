@@ -16,7 +16,7 @@ class SystemConsole final : public Console {
 
  protected:
   std::size_t ReadRaw(char* buffer, std::size_t size) override;
-  void WriteRaw(std::string_view bytes) override;
+  bool WriteRaw(std::string_view bytes) override;
   void ClearRaw() override;
   void SleepRaw() override;
   std::time_t TimeRaw() override;
@@ -26,6 +26,9 @@ class SystemConsole final : public Console {
   // Ends the line the cursor was left on, if it was, where the output is a
   // terminal, so that the shell's prompt starts a line of its own.
   void FinishRaw() override;
+  // Writes `what`, then why the output could not be written (the C
+  // library's text for the first failed write's error), to standard error.
+  void ReportLostOutputRaw(std::string_view what) override;
 
  private:
   // Whether standard output is a terminal: only there is the end of a run
@@ -37,6 +40,10 @@ class SystemConsole final : public Console {
   // The shell leaves the cursor at the start of a line when it starts the
   // game.
   bool atLineStart_ = true;
+  // Whether a clear writes a line break instead of the clearing sequence:
+  // at a terminal that cannot clear, and never on Windows, where cls clears.
+  bool clearsWithLineBreak_ = false;
+  int lostBecause_ = 0;  // the error of the first write that failed, if one did
 };
 
 }  // namespace hunchline

@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -46,6 +48,9 @@
 #define HUNCHLINE_WITH_ENVIRONMENT ""
 #define HUNCHLINE_CLEAR_STAND_IN ""
 #define HUNCHLINE_PLANTED_FOLDER ""
+#endif
+#ifndef HUNCHLINE_TREE_MANUAL
+#define HUNCHLINE_TREE_MANUAL ""
 #endif
 
 namespace {
@@ -120,6 +125,9 @@ enum class Output {
   // A pipe left non-blocking, read 4 KiB every 2 ms: slower than the game
   // writes, so the pipe is often full.
   NonBlockingSlowReader,
+  Full,      // /dev/full: every write fails, the device being full
+  Closed,    // no descriptor 1 at all: every write fails
+  Terminal,  // a pseudo-terminal in raw mode, read at once
 };
 
 struct Setup {
@@ -133,6 +141,13 @@ struct Setup {
   // the game has ended by itself.
   bool inputHeldOpen = false;
   std::vector<std::string> arguments{};  // the game's, after its name
+  // The game's TERM: the test's own where null, removed where empty.
+  const char* term = nullptr;
+  // Windows: the game started by the launcher itself, not through
+  // HUNCHLINE_WITH_ENVIRONMENT, for a run that clears nothing and so needs
+  // no COMSPEC: the 64-bit helper's runtime hands a 32-bit program a
+  // standard error that goes nowhere.
+  bool direct = false;
 };
 
 // For an input fed a line at a time and output read through a pipe: once
@@ -158,8 +173,14 @@ void SetNonBlocking(int fd) {
     dup2(in, STDIN_FILENO);
   }
   if (setup.input == Input::NonBlockingTrickle) SetNonBlocking(STDIN_FILENO);
-  dup2(out, STDOUT_FILENO);
+  if (setup.output == Output::Closed) {
+    close(STDOUT_FILENO);
+  } else {
+    dup2(out, STDOUT_FILENO);
+  }
   if (setup.output == Output::NonBlockingSlowReader) SetNonBlocking(STDOUT_FILENO);
+  if (setup.term != nullptr && *setup.term != '\0') setenv("TERM", setup.term, 1);
+  if (setup.term != nullptr && *setup.term == '\0') unsetenv("TERM");
   // Into a file too, not the test's own stream: a launcher may leave
   // helpers running (wine's server) that would hold that stream open.
   dup2(err, STDERR_FILENO);
@@ -177,7 +198,9 @@ void SetNonBlocking(int fd) {
   }
   // The words of the command that starts the game, with its arguments last.
   std::vector<std::string> words;
-  if (kWindows) {
+  if (kWindows && setup.direct) {
+    words = {launcher, HUNCHLINE_BINARY};
+  } else if (kWindows) {
     // Windows programs take these paths on wine's drive Z:, the root.
     const std::string comspec =
         setup.withoutComspec ? "COMSPEC=" : std::string("COMSPEC=Z:") + HUNCHLINE_CLEAR_STAND_IN;
@@ -297,6 +320,20 @@ std::string TemporaryName(std::string_view what) {
          std::string(what) + "-XXXXXX";
 }
 
+// A pseudo-terminal in raw mode, so that what the game writes arrives as
+// written: its two ends, the one the test reads and the one that becomes
+// the game's output, or -1 and -1.
+std::array<int, 2> OpenTerminal() {
+  const int reader = posix_openpt(O_RDWR | O_NOCTTY);
+  if (reader < 0 || grantpt(reader) != 0 || unlockpt(reader) != 0) return {-1, -1};
+  const int game = open(ptsname(reader), O_RDWR | O_NOCTTY);
+  termios modes{};
+  if (game < 0 || tcgetattr(game, &modes) != 0) return {-1, -1};
+  cfmakeraw(&modes);
+  tcsetattr(game, TCSANOW, &modes);
+  return {reader, game};
+}
+
 // Runs the game with `input` as its standard input, within a deadline.
 Outcome RunGame(const std::string& input, const Setup& setup = {}, const Answer& answer = {},
                 std::chrono::seconds deadline = kDeadline) {
@@ -323,7 +360,16 @@ Outcome RunGame(const std::string& input, const Setup& setup = {}, const Answer&
     in = ends[0];
     feed = ends[1];
   }
-  if (setup.output != Output::File && pipe(ends.data()) == 0) {
+  if (setup.output == Output::Full) {
+    close(out);
+    out = open("/dev/full", O_WRONLY);
+  } else if (setup.output == Output::Terminal) {
+    close(out);
+    const std::array<int, 2> terminal = OpenTerminal();
+    drain = terminal[0];
+    out = terminal[1];
+  } else if (setup.output != Output::File && setup.output != Output::Closed &&
+             pipe(ends.data()) == 0) {
     close(out);
     out = ends[1];
     drain = ends[0];
@@ -331,6 +377,12 @@ Outcome RunGame(const std::string& input, const Setup& setup = {}, const Answer&
       close(drain);
       drain = -1;
     }
+  }
+  if (out < 0) {
+    close(in);
+    close(err);
+    for (const std::string& path : {inPath, outPath, errPath}) std::remove(path.c_str());
+    return {"", -2, "no output for the game", {}, {}};
   }
   const pid_t pid = fork();
   if (pid == 0) {
@@ -534,6 +586,22 @@ std::string ProgramName() {
   return name;
 }
 
+// Where the help must say the full rules are, as its last line, for a
+// program started from its build folder: natively the manual page in the
+// source tree, which the build links beside the program; on Windows the
+// players' README.txt, which the build writes beside the program, as the
+// zip holds it. Whatever the help names must be there.
+std::string RulesPlace() {
+  namespace fs = std::filesystem;
+  if (kWindows) {
+    const fs::path beside = fs::path(HUNCHLINE_BINARY).parent_path() / "README.txt";
+    return fs::is_regular_file(beside) ? "README.txt, beside this program\n"
+                                       : "<no " + beside.string() + ">\n";
+  }
+  std::error_code error;
+  return "man -l " + fs::canonical(HUNCHLINE_TREE_MANUAL, error).string() + "\n";
+}
+
 // Stands for the help in the table below. The help is checked by its first
 // and last line, the usage and where the rules are: the text between is
 // the game's to word.
@@ -558,6 +626,12 @@ std::vector<ArgumentsCase> ArgumentsCases() {
       {"Help", {"--help"}, kWinLoseAndNo, kHelp},
       {"SlashQuestionMark", {"/?"}, kWinLoseAndNo, kWindows ? kHelp : kWinLoseAndNoScreens},
       {"OthersAreIgnored", {"-h", "--verbose", "help"}, kWinLoseAndNo, kWinLoseAndNoScreens},
+      // As getopt reads a command line, -- ends the options.
+      {"NothingAsksAfterDoubleDash",
+       {"--", "--help", "--version", "/?"},
+       kWinLoseAndNo,
+       kWinLoseAndNoScreens},
+      {"HelpBeforeDoubleDash", {"--help", "--"}, kWinLoseAndNo, kHelp},
   };
 }
 
@@ -573,13 +647,99 @@ TEST_P(BinaryArguments, AnswersOrPlaysAsWithout) {
     return;
   }
   const std::string usage = "Usage: " + ProgramName() + " [";
-  const std::string rules = kWindows ? "\nThe full rules: README.txt, beside this program\n"
-                                     : "\nThe full rules: man 6 hunchline\n";
-  EXPECT_TRUE(output.starts_with(usage) && output.ends_with(rules)) << output;
+  EXPECT_TRUE(output.starts_with(usage) && output.ends_with("\nThe full rules: " + RulesPlace()))
+      << output;
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, BinaryArguments, ::testing::ValuesIn(ArgumentsCases()),
                          [](const ::testing::TestParamInfo<ArgumentsCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+struct LostOutputCase {
+  const char* name;
+  Output output;
+  std::vector<std::string> arguments;
+  int status;
+  std::string errors;
+};
+void PrintTo(const LostOutputCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// Output that cannot be written: a help or a version lost so fails the run,
+// as a packager's check must see, with the reason on standard error; a game
+// plays on to its end and exits with status 0, saying nothing.
+std::vector<LostOutputCase> LostOutputCases() {
+  const std::string full = ProgramName() + ": write error: No space left on device\n";
+  const std::string closed = ProgramName() + ": write error: Bad file descriptor\n";
+  return {
+      {"VersionOnAFullDevice", Output::Full, {"--version"}, 1, full},
+      {"HelpOnAFullDevice", Output::Full, {"--help"}, 1, full},
+      {"VersionWithNoOutput", Output::Closed, {"--version"}, 1, closed},
+      {"GameOnAFullDevice", Output::Full, {}, 0, ""},
+      {"GameWithNoOutput", Output::Closed, {}, 0, ""},
+  };
+}
+
+class BinaryLostOutput : public ::testing::TestWithParam<LostOutputCase> {};
+
+TEST_P(BinaryLostOutput, FailsOnlyAnAnswer) {
+  const LostOutputCase& c = GetParam();
+  // An answer clears nothing.
+  const bool answer = !c.arguments.empty();
+  const Outcome outcome =
+      RunGame(kWinLoseAndNo, {.output = c.output, .arguments = c.arguments, .direct = answer});
+  EXPECT_EQ(outcome.status, c.status) << outcome.errors;
+  EXPECT_EQ(AsNative(outcome.errors), c.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, BinaryLostOutput, ::testing::ValuesIn(LostOutputCases()),
+                         [](const ::testing::TestParamInfo<LostOutputCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+struct TerminalCase {
+  const char* name;
+  Output output;
+  const char* term;
+  std::string clear;   // what each clear writes
+  std::string ending;  // what the end of the run adds, where the output is a terminal
+};
+void PrintTo(const TerminalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// Only a terminal that says it cannot clear (TERM=dumb) gets a line break
+// for a clear, which leaves a blank line between screens; every other
+// terminal, and output that is not one, gets the clearing sequence. At a
+// terminal, the run ends the line its last prompt left open.
+std::vector<TerminalCase> TerminalCases() {
+  return {
+      {"DumbTerminal", Output::Terminal, "dumb", "\n", "\n"},
+      {"OtherTerminal", Output::Terminal, "xterm-256color", kClear, "\n"},
+      {"TerminalWithoutTerm", Output::Terminal, "", kClear, "\n"},
+      {"DumbButAFile", Output::File, "dumb", kClear, ""},
+  };
+}
+
+class BinaryTerminal : public ::testing::TestWithParam<TerminalCase> {};
+
+TEST_P(BinaryTerminal, ClearsAsTheTerminalCan) {
+  if (kWindows) GTEST_SKIP() << "a POSIX matter: a Windows console is cleared by cls";
+  const TerminalCase& c = GetParam();
+  const Outcome outcome = RunGame(kWinLoseAndNo, {.output = c.output, .term = c.term});
+  ExpectCleanEnd(outcome);
+  std::string expected = kWinLoseAndNoScreens;
+  for (auto at = expected.find(kClear); at != std::string::npos;
+       at = expected.find(kClear, at + c.clear.size())) {
+    expected.replace(at, kClear.size(), c.clear);
+  }
+  EXPECT_EQ(Mismatch(outcome.output, expected + c.ending), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, BinaryTerminal, ::testing::ValuesIn(TerminalCases()),
+                         [](const ::testing::TestParamInfo<TerminalCase>& info) {
                            return std::string(info.param.name);
                          });
 

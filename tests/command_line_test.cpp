@@ -13,8 +13,10 @@ namespace hunchline::testing {
 namespace {
 
 // Stand-ins for two systems' ways, told apart in the help.
-constexpr HostConventions kPosix{false, "<posix keys>", "<posix rules>"};
-constexpr HostConventions kWindows{true, "<windows keys>", "<windows rules>"};
+constexpr HostConventions kPosix{false, "<posix keys>",
+                                 [] { return std::string_view("<posix rules>"); }};
+constexpr HostConventions kWindows{true, "<windows keys>",
+                                   [] { return std::string_view("<windows rules>"); }};
 
 enum class Answer : std::uint8_t { Version, Help, Plays };
 
@@ -43,6 +45,11 @@ TEST(CommandLine, AnswersVersionAndHelpAndPlaysOtherwise) {
        kWindows,
        {"hunchline", "-h", "--versions", "help", "/h"},
        Answer::Plays},
+      {"-- ends the options", kWindows, {"hunchline", "--", "--help", "/?"}, Answer::Plays},
+      {"a request before -- is answered",
+       kPosix,
+       {"hunchline", "--version", "--"},
+       Answer::Version},
       {"the program's own name is not an argument", kPosix, {"--version"}, Answer::Plays},
       {"no words at all play", kPosix, {}, Answer::Plays},
   };
@@ -66,7 +73,7 @@ TEST(CommandLine, AnswersVersionAndHelpAndPlaysOtherwise) {
     EXPECT_EQ(transcript.substr(0, usage.size()), usage) << c.name;
     const std::string keys = std::string(c.host.endOfInputKeys) + " ends the input";
     EXPECT_NE(transcript.find(keys), std::string::npos) << c.name << ":\n" << transcript;
-    const std::string rules = "\nThe full rules: " + std::string(c.host.rulesPlace) + "\n";
+    const std::string rules = "\nThe full rules: " + std::string(c.host.rulesPlace()) + "\n";
     EXPECT_TRUE(transcript.ends_with(rules)) << c.name << ":\n" << transcript;
     EXPECT_EQ(transcript.find("/?") != std::string::npos, windows) << c.name;
   }

@@ -55,9 +55,10 @@ class ScriptedConsole final : public Console {
     position_ += take;
     return take;
   }
-  void WriteRaw(std::string_view bytes) override {
+  bool WriteRaw(std::string_view bytes) override {
     ++rawWrites;
     transcript += bytes;
+    return true;
   }
   void ClearRaw() override { Put(kCls); }
   void SleepRaw() override { transcript += kPause; }

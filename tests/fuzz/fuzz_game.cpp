@@ -100,7 +100,10 @@ class FuzzConsole final : public hunchline::Console {
     ended_ = take == 0;
     return take;
   }
-  void WriteRaw(std::string_view bytes) override { seen_.Mix(bytes); }
+  bool WriteRaw(std::string_view bytes) override {
+    seen_.Mix(bytes);
+    return true;
+  }
   void ClearRaw() override {
     ++seen_.clears;
     if (ended_) ++seen_.screensAfterEnd;

@@ -3,8 +3,10 @@
 # says it made: every tarball's contents and its game, statically linked,
 # playing the end-to-end scripts in a root that holds nothing but the game
 # (and qemu-user-static, for another CPU) exactly as the native build plays
-# them; the .deb's contents, control fields and a clean lintian run, and its
-# game played from a throwaway root; each Windows zip's contents.
+# them, its help naming the manual page beside it, and its players' README
+# carrying the whole page; the .deb's contents, control fields and a clean
+# lintian run, and its game played from a throwaway root; each Windows
+# zip's contents, its README.txt carrying the whole page too.
 # Exits 77, saying why, when a tool the made archives need is missing.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -47,6 +49,8 @@ native() {  # native CPU: whether this machine runs CPU's programs itself
 # What the checks of the archives made need, each with its Debian package.
 needs() {
   echo "file:file tar:tar readelf:binutils"
+  grep -q -e ' tarball ' -e ' zip ' <<<"${made}" && echo "groff:groff-base"
+  grep -q ' tarball ' <<<"${made}" && echo "man:man-db"
   grep -q ' deb ' <<<"${made}" && echo "dpkg-deb:dpkg lintian:lintian man:man-db"
   grep -q ' zip ' <<<"${made}" && echo "unzip:unzip x86_64-w64-mingw32-objdump:binutils-mingw-w64"
   local kind arch cpu
@@ -154,7 +158,7 @@ plays_in_an_empty_root() {
 linux_tarball() {
   local tarball=${dist}/$1 cpu=$2 top=${1%.tar.gz} unpacked=${scratch}/tarball-$2 game
   same_lines "${cpu} tarball entries" \
-    "$(printf '%s\n' bin/hunchline share/doc/hunchline/LICENSE share/doc/hunchline/README.md \
+    "$(printf '%s\n' bin/hunchline share/doc/hunchline/LICENSE share/doc/hunchline/README \
       share/man/man6/hunchline.6 | sed "s|^|${top}/|")" \
     "$(tar -tzf "${tarball}" | grep -v '/$' | sort)"
   mkdir -p "${unpacked}" && tar -xzf "${tarball}" -C "${unpacked}"
@@ -165,6 +169,14 @@ linux_tarball() {
   ! readelf -dW "${game}" | grep -q '(NEEDED)' ||
     fail "${cpu} tarball: the game needs shared libraries: $(readelf -dW "${game}" | grep '(NEEDED)' | xargs)"
   plays_in_an_empty_root "${cpu}" "${game}"
+  local page=${unpacked}/${top}/share/man/man6/hunchline.6 qemu
+  carries_the_manual "${unpacked}/${top}/share/doc/hunchline/README" "${page}"
+  # Started by its path, from where it was unpacked, the game names the
+  # page beside it, which man -l opens.
+  qemu=$(launcher "${cpu}")
+  names_the_rules "${cpu} tarball" "man -l $(realpath "${page}")" \
+    env PATH=/usr/bin:/bin ${qemu:+"${qemu}"} "${game}"
+  a_clean_manual_page "${page}"
 }
 
 # linux_deb FILE ARCH VERSION: the Debian package's fields, files and a
@@ -193,13 +205,11 @@ EOF_FIELDS
     '-rwxr-xr-x root/root ./usr/games/hunchline' \
     '-rw-r--r-- root/root ./usr/share/doc/hunchline/changelog.gz' \
     '-rw-r--r-- root/root ./usr/share/doc/hunchline/copyright' \
-    '-rw-r--r-- root/root ./usr/share/lintian/overrides/hunchline' \
     '-rw-r--r-- root/root ./usr/share/man/man6/hunchline.6.gz')" \
     "$(dpkg-deb -c "${deb}" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | sort -k3)"
   bad_dirs=$(dpkg-deb -c "${deb}" | awk '$1 ~ /^d/ && ($1 != "drwxr-xr-x" || $2 != "root/root")')
   [ -z "${bad_dirs}" ] || fail "${deb_arch} .deb directories not 755 root/root: ${bad_dirs}"
-  # Clean at every level; a tolerated tag is overridden, with its reason, in
-  # packaging/lintian-overrides, which the package ships.
+  # Clean at every level, with no tag overridden.
   if ! lint=$(lintian --fail-on error,warning,info,pedantic --display-info --pedantic "${deb}" 2>/dev/null) ||
     [ -n "${lint}" ]; then
     fail "lintian ${deb_arch}: ${lint}"
@@ -223,6 +233,9 @@ installs_and_removes() {
     a_program_for "${cpu}" "${root}/usr/games/hunchline"
     qemu=$(launcher "${cpu}")
     plays_a_game "${root}/usr/games/hunchline" ${qemu:+"${qemu}"}
+    names_the_rules "${cpu} .deb, its game started by its path" \
+      "man -l $(realpath "${root}/usr/share/man/man6/hunchline.6.gz")" \
+      env PATH=/usr/bin:/bin ${qemu:+"${qemu}"} "${root}/usr/games/hunchline"
     a_clean_manual_page "${root}/usr/share/man/man6/hunchline.6.gz"
     dpkg_root --remove hunchline >>"${scratch}/dpkg.log" 2>&1 || fail "dpkg --remove failed"
     left=$(find "${root}" -path "${root}/var" -prune -o -mindepth 1 -print)
@@ -243,8 +256,8 @@ done 3<<<"${made}"
 
 # The Windows zips release.sh made: one folder with the console executable
 # (hunchline64.exe in the 64-bit format, PE32+, hunchline32.exe in the
-# other), which needs no DLL beyond Windows' own, the players' README filled
-# in for it and the licence, as text with CR LF line ends.
+# other), which needs no DLL beyond Windows' own, the players' README made
+# for it from the manual page and the licence, as text with CR LF line ends.
 while read -r preset triplet format; do
   exe=hunchline32.exe
   [[ ${format} != PE32+* ]] || exe=hunchline64.exe
@@ -262,9 +275,14 @@ while read -r preset triplet format; do
   dlls=$("${triplet}-objdump" -p "${scratch}/${preset}/${top}/${exe}" |
     sed -n 's/^[[:space:]]*DLL Name: //p' | sort -f | tr '\n' ' ')
   [ "${dlls}" = "KERNEL32.dll msvcrt.dll " ] || fail "${exe} imports DLLs beyond Windows' own: ${dlls}"
-  cmp -s <(sed -e "s/@PROJECT_VERSION@/${version}/g" -e "s/@hunchline_file_name@/${exe}/g" \
-    -e 's/$/\r/' packaging/windows/README.txt.in) "${scratch}/${preset}/${top}/README.txt" ||
-    fail "${preset}: README.txt is not the players' text for ${exe} with CR LF line ends"
+  readme=${scratch}/${preset}/${top}/README.txt
+  if [ "$(grep -c $'\r$' "${readme}")" != "$(wc -l <"${readme}")" ] || [ -n "$(tail -c 1 "${readme}")" ]; then
+    fail "${preset}: README.txt has lines that do not end in CR LF"
+  fi
+  if ! grep -q "^Hunchline ${version}"$'\r$' "${readme}" || ! grep -qF "    ${exe} " "${readme}"; then
+    fail "${preset}: README.txt does not name Hunchline ${version} and ${exe}"
+  fi
+  carries_the_manual "${readme}" packaging/hunchline.6
   cmp -s <(sed 's/$/\r/' LICENSE) "${scratch}/${preset}/${top}/LICENSE.txt" ||
     fail "${preset}: LICENSE.txt is not LICENSE with CR LF line ends"
 done < <(targets preset triplet file | awk '$1 ~ /^windows-/')

@@ -52,3 +52,36 @@ a_clean_manual_page() {
     fail "man -l $1 does not render the hunchline(6) page"
   fi
 }
+
+# manual_text PAGE: the manual page (plain or gzipped) as groff renders it,
+# another renderer than the build's mandoc, without hyphenation, running
+# head or foot, on one line with its words one space apart.
+manual_text() {
+  zcat -f "$1" | groff -man -T ascii -P -cbou -rHY=0 -rLL=1000n 2>/dev/null | sed '1d;$d' |
+    tr -s '[:space:]' ' ' | sed 's/^ //; s/ $//'
+}
+
+# carries_the_manual TEXT PAGE: TEXT holds the whole manual PAGE, word for
+# word in order, whatever its line breaks and line ends.
+carries_the_manual() {
+  local page text
+  [ -f "$1" ] || { fail "no $1 to carry the manual page"; return; }
+  page=$(manual_text "$2")
+  text=$(tr -s '[:space:]' ' ' <"$1")
+  if [ -z "${page}" ] || [[ " ${text} " != *" ${page} "* ]]; then
+    fail "$1 does not carry the whole manual page $2; the first words it lacks:"
+    diff --old-line-format='    %L' --new-line-format='' --unchanged-line-format='' \
+      <(tr ' ' '\n' <<<"${page}") <(tr ' ' '\n' <<<"${text}") | head -n 8
+  fi
+}
+
+# names_the_rules WHAT EXPECTED COMMAND...: the help of the game that
+# COMMAND starts names EXPECTED, on its last line, as where the full rules
+# are.
+names_the_rules() {
+  local what=$1 expected=$2 got
+  shift 2
+  got=$("$@" --help 2>&1 | tail -n 1)
+  [ "${got}" = "The full rules: ${expected}" ] ||
+    fail "${what}: the help ends '${got}', not naming ${expected}"
+}
