@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "checks.hpp"
 #include "console.hpp"
 
 namespace hunchline {
@@ -98,6 +99,20 @@ Step JudgeTooLargeOrTooSmall(Game& game) {
   return JudgeAfterTooLarge(game);
 }
 
+// Settles one of the routines that `debt` counts; there must be one.
+void SettleOne(std::uint64_t& debt) {
+  HUNCHLINE_CHECK(debt > 0);
+  --debt;
+}
+
+// The step after a judgement made again on the way back, which must never
+// ask for a further guess: a guess judged wrong again finds the last game's
+// budget spent.
+Step Rejudged(const GameState& state, Step next) {
+  HUNCHLINE_CHECK(next != Step::GuessAgain || state.usedGuesses == state.maxGuesses);
+  return next;
+}
+
 }  // namespace
 
 std::int32_t SecretNumber(int drawn, std::int32_t maxNumber) {
@@ -169,12 +184,12 @@ Step GuessAgain(Game& game) {
 std::optional<Step> ResumeWaitingGame(Game& game) {
   PendingReturns& pending = game.pending;
   if (pending.winPrompts > 0) {
-    --pending.winPrompts;
-    return JudgeTooLargeOrTooSmall(game);
+    SettleOne(pending.winPrompts);
+    return Rejudged(game.state, JudgeTooLargeOrTooSmall(game));
   }
   if (pending.tooLargeJudgements > 0) {
-    --pending.tooLargeJudgements;
-    return JudgeAfterTooLarge(game);
+    SettleOne(pending.tooLargeJudgements);
+    return Rejudged(game.state, JudgeAfterTooLarge(game));
   }
   return std::nullopt;
 }
