@@ -99,12 +99,6 @@ Step JudgeTooLargeOrTooSmall(Game& game) {
   return JudgeAfterTooLarge(game);
 }
 
-// Settles one of the routines that `debt` counts; there must be one.
-void SettleOne(std::uint64_t& debt) {
-  HUNCHLINE_CHECK(debt > 0);
-  --debt;
-}
-
 // The step after a judgement made again on the way back, which must never
 // ask for a further guess: a guess judged wrong again finds the last game's
 // budget spent.
@@ -183,12 +177,13 @@ Step GuessAgain(Game& game) {
 // enough.
 std::optional<Step> ResumeWaitingGame(Game& game) {
   PendingReturns& pending = game.pending;
+  HUNCHLINE_CHECK(CountersHold(pending));
   if (pending.winPrompts > 0) {
-    SettleOne(pending.winPrompts);
+    --pending.winPrompts;
     return Rejudged(game.state, JudgeTooLargeOrTooSmall(game));
   }
   if (pending.tooLargeJudgements > 0) {
-    SettleOne(pending.tooLargeJudgements);
+    --pending.tooLargeJudgements;
     return Rejudged(game.state, JudgeAfterTooLarge(game));
   }
   return std::nullopt;

@@ -60,6 +60,14 @@ struct PendingReturns {
   std::uint8_t settingCount = 0;
 };
 
+// Whether the counters hold what a run can owe. One taken below zero would
+// wrap to about 2^64, far more routines than any run leaves waiting (2^63
+// judgements would take centuries).
+inline bool CountersHold(const PendingReturns& pending) {
+  constexpr std::uint64_t kBeyondAnyRun = std::uint64_t{1} << 63U;
+  return pending.winPrompts < kBeyondAnyRun && pending.tooLargeJudgements < kBeyondAnyRun;
+}
+
 // Whether a game routine still owes something on the way back.
 inline bool GameRoutinesWait(const PendingReturns& pending) {
   return pending.winPrompts > 0 || pending.tooLargeJudgements > 0;
