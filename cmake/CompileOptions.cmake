@@ -21,3 +21,10 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   target_compile_options(hunchline_compile_options INTERFACE
     "$<$<NOT:$<CONFIG:Debug>>:-ffile-prefix-map=${hunchline_source_root}/=>")
 endif()
+
+# The game's checks of its own rules (src/checks.hpp) are on in every
+# configuration but the optimised release ones, whose programs must stay
+# exactly as they are: the debug builds (the default, ci and sanitize
+# presets) and the fuzz preset's RelWithDebInfo stop at a broken rule.
+target_compile_definitions(hunchline_compile_options INTERFACE
+  $<$<NOT:$<CONFIG:Release,MinSizeRel>>:HUNCHLINE_CHECKED>)

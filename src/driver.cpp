@@ -1,5 +1,6 @@
 #include <optional>
 
+#include "checks.hpp"
 #include "console.hpp"
 #include "game.hpp"
 #include "main.hpp"
@@ -12,6 +13,9 @@ namespace {
 // every settings menu (a game never opens the settings), so the games' debts
 // come first; once neither owes anything, main is back, and owes nothing.
 Step ComeBack(Game& game) {
+  // Only a key-waiting loop ended by NUL, or skipped, comes back, so every
+  // loop met on the way back is skipped too and reads nothing.
+  HUNCHLINE_CHECK(game.state.menuChoice == 0);
   if (const std::optional<Step> next = ResumeWaitingGame(game)) return *next;
   if (const std::optional<Step> next = ResumeWaitingSettings(game)) return *next;
   return Step::Exit;

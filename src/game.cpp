@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "checks.hpp"
 #include "console.hpp"
 
 namespace hunchline {
@@ -98,6 +99,14 @@ Step JudgeTooLargeOrTooSmall(Game& game) {
   return JudgeAfterTooLarge(game);
 }
 
+// The step after a judgement made again on the way back, which must never
+// ask for a further guess: a guess judged wrong again finds the last game's
+// budget spent.
+Step Rejudged(const GameState& state, Step next) {
+  HUNCHLINE_CHECK(next != Step::GuessAgain || state.usedGuesses == state.maxGuesses);
+  return next;
+}
+
 }  // namespace
 
 std::int32_t SecretNumber(int drawn, std::int32_t maxNumber) {
@@ -168,13 +177,14 @@ Step GuessAgain(Game& game) {
 // enough.
 std::optional<Step> ResumeWaitingGame(Game& game) {
   PendingReturns& pending = game.pending;
+  HUNCHLINE_CHECK(CountersHold(pending));
   if (pending.winPrompts > 0) {
     --pending.winPrompts;
-    return JudgeTooLargeOrTooSmall(game);
+    return Rejudged(game.state, JudgeTooLargeOrTooSmall(game));
   }
   if (pending.tooLargeJudgements > 0) {
     --pending.tooLargeJudgements;
-    return JudgeAfterTooLarge(game);
+    return Rejudged(game.state, JudgeAfterTooLarge(game));
   }
   return std::nullopt;
 }

@@ -60,6 +60,26 @@ struct PendingReturns {
   std::uint8_t settingCount = 0;
 };
 
+// Whether the counters hold what a run can owe. One taken below zero would
+// wrap to about 2^64, far more routines than any run leaves waiting (2^63
+// judgements would take centuries).
+inline bool CountersHold(const PendingReturns& pending) {
+  constexpr std::uint64_t kBeyondAnyRun = std::uint64_t{1} << 63U;
+  return pending.winPrompts < kBeyondAnyRun && pending.tooLargeJudgements < kBeyondAnyRun;
+}
+
+// Whether a game routine still owes something on the way back.
+inline bool GameRoutinesWait(const PendingReturns& pending) {
+  return pending.winPrompts > 0 || pending.tooLargeJudgements > 0;
+}
+
+// The rule of the waiting settings menus: at most two wait, never two after
+// the same setting.
+inline bool WaitingSettingsHold(const PendingReturns& pending) {
+  return pending.settingCount <= pending.settings.size() &&
+         (pending.settingCount < 2 || pending.settings[0] != pending.settings[1]);
+}
+
 // The last game's seed, range and secret number. Nothing but the start of
 // a game uses the generator, so a seed and a range always give the same
 // secret, and a game started with the seed and range of the previous one

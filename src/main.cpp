@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "checks.hpp"
 #include "console.hpp"
 
 namespace hunchline {
@@ -31,17 +32,22 @@ bool IsOutOfRange(const GameState& state, Setting setting) {
   return state.*screen.value < screen.least;
 }
 
-// Adds a settings menu waiting after `setting` as the innermost one.
+// Adds a settings menu waiting after `setting` as the innermost one. A game
+// never opens the settings, so no game routine waits inside a settings menu
+// (which lets the way back settle the games' debts first).
 void PushSetting(PendingReturns& pending, Setting setting) {
+  HUNCHLINE_CHECK(!GameRoutinesWait(pending));
   if (pending.settingCount > 0 && pending.settings[0] == setting) return;
   // Either it is new, or it was the outer one and now moves inside the other.
   if (pending.settingCount < pending.settings.size()) ++pending.settingCount;
   pending.settings[1] = pending.settings[0];
   pending.settings[0] = setting;
+  HUNCHLINE_CHECK(WaitingSettingsHold(pending));
 }
 
 // Forgets the innermost waiting settings menu; there must be one.
 void PopSetting(PendingReturns& pending) {
+  HUNCHLINE_CHECK(pending.settingCount > 0);
   pending.settings[0] = pending.settings[1];
   --pending.settingCount;
 }
@@ -120,6 +126,8 @@ Step AskMaxGuesses(Game& game) {
 
 std::optional<Step> ResumeWaitingSettings(Game& game) {
   PendingReturns& pending = game.pending;
+  // The games' routines, inside every settings menu, come back first.
+  HUNCHLINE_CHECK(!GameRoutinesWait(pending));
   while (pending.settingCount > 0) {
     const Setting innermost = pending.settings[0];
     if (IsOutOfRange(game.state, innermost)) return ScreenOf(innermost).ask;

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/personality.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -185,6 +186,15 @@ void SetNonBlocking(int fd) {
   // helpers running (wine's server) that would hold that stream open.
   dup2(err, STDERR_FILENO);
   std::signal(SIGPIPE, SIG_DFL);  // as a shell would start it
+  // wine maps a page of its own at a fixed address in every process it
+  // starts, which a wine preloader would keep free. Without one (Debian's
+  // wine ships none) the C heap of wine's loader, placed at random, holds
+  // that address once in a few thousand starts, and that process never
+  // runs: were it a clear's command interpreter, the transcript would lack
+  // its marker. With address randomisation off, which every process that
+  // wine starts from here inherits, that heap lies right above the loader,
+  // clear of the page.
+  if (kWindows) personality(ADDR_NO_RANDOMIZE);
   const char* launcher = HUNCHLINE_LAUNCHER;
   if (setup.smallStack) {
     // An emulating launcher (qemu-user) takes the program's stack size from

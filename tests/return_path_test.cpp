@@ -83,6 +83,55 @@ TEST(ReturnPath, GoesOnThroughTheSettingsBelowAGame) {
                    MaxGuessesSet(2) + SettingsMenu());
 }
 
+struct OrderCase {
+  const char* name;
+  std::string input;
+  std::string transcript;
+};
+void PrintTo(const OrderCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// The order of the way back, in whole transcripts. A max number of 1 makes
+// every secret 1 (the generator's value modulo 1, plus 1).
+std::vector<OrderCase> OrderCases() {
+  const std::string toSettings = Welcome() + MainMenu() + SettingsMenu();
+  return {
+      // Max number 1, still waiting below the games, and a budget of two.
+      // Game one: too large, then won and played again; game two: too small
+      // twice, so both routines left waiting in game one say "too small"
+      // again and find the budget spent. Only then is the max number asked
+      // for again, and only then is the 7 read.
+      {"GamesComeBackBeforeTheSettingsBelowThem",
+       "\n2\n1\n1\n2\n2\n3\n5\n1\ny0\n0\n" + kNul + "7\n",
+       toSettings + MaxNumberPrompt() + MaxNumberSet(1) + SettingsMenu() + MaxGuessesPrompt() +
+           MaxGuessesSet(2) + SettingsMenu() + GameStart(1) + TooLarge() + NextGuess() + Win(2) +
+           GameStart(1) + TooSmall() + NextGuess() + TooSmall() + GameOver(2) +
+           Repeat(TooSmall() + GameOver(2), 2) + MaxNumberPrompt() + MaxNumberSet(7) +
+           SettingsMenu()},
+      // Max number, max guesses, then max number again, all out of range:
+      // the menu that asked for the max number last is the innermost, so
+      // the max number comes back first, before the max guesses set between.
+      {"ASettingSetAgainComesBackBeforeTheOneSetBetween",
+       "\n2\n1\n1\n2\n0\n1\n-3\n" + kNul + "4\n2\n",
+       toSettings + MaxNumberPrompt() + MaxNumberSet(1) + SettingsMenu() + MaxGuessesPrompt() +
+           MaxGuessesSet(0) + SettingsMenu() + MaxNumberPrompt() + MaxNumberSet(-3) +
+           SettingsMenu() + MaxNumberPrompt() + MaxNumberSet(4) + SettingsMenu() +
+           MaxGuessesPrompt() + MaxGuessesSet(2) + SettingsMenu()},
+  };
+}
+
+class ReturnPathOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(ReturnPathOrder, ShowsTheWholeRunInThatOrder) {
+  EXPECT_EQ(Mismatch(Play(GetParam().input).transcript, GetParam().transcript), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReturnPathOrder, ::testing::ValuesIn(OrderCases()),
+                         [](const ::testing::TestParamInfo<OrderCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 // A run of `games` games with a budget of three, each won or lost at random,
 // ending with a game lost on a guess too small or too large and a NUL. It
 // keeps count of the routines the way back will make speak.

@@ -5,7 +5,8 @@
 // rendering from the tests, a line per read. The consoles record clears and
 // pauses instead of doing them, keep a fixed clock (so every game of a run
 // draws the same secret number) and draw with the C library's generator.
-// Besides what the sanitizers report, an input fails when
+// Besides what the sanitizers and the game's own checks (src/checks.hpp)
+// report, an input fails when
 //  - a run does not end at all (the fuzzer's -timeout);
 //  - anything reads on after input has ended, or more than three screens
 //    and one pause follow the end of input: a run must end promptly then;

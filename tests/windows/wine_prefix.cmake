@@ -1,16 +1,18 @@
 # The wine prefix of a test run, at PREFIX:
 #   -DACTION=make     makes it afresh with WINE64's wineboot: a 64-bit prefix,
-#                     which runs 32-bit programs too;
+#                     which runs 32-bit programs too; wine runs without
+#                     address randomisation (SETARCH -R), as in the tests;
 #   -DACTION=shutdown stops its wine server (WINESERVER), if one still runs,
 #                     so that the run leaves no wine processes behind.
 if(ACTION STREQUAL "make")
+  set(wine "${SETARCH}" -R "${WINE64}")
   file(REMOVE_RECURSE "${PREFIX}")
   # No menu entries for the prefix's programs in the user's HOME.
   set(ENV{WINEDLLOVERRIDES} "winemenubuilder.exe=d")
   # Into a file: the helpers wineboot leaves running (wine's server and
   # services) would otherwise hold CTest's output pipe, and with it this
   # test, open until they leave.
-  execute_process(COMMAND "${WINE64}" wineboot --init RESULT_VARIABLE result
+  execute_process(COMMAND ${wine} wineboot --init RESULT_VARIABLE result
                   OUTPUT_FILE "${PREFIX}.log" ERROR_FILE "${PREFIX}.log")
   if(NOT result EQUAL 0)
     file(READ "${PREFIX}.log" log)
@@ -20,7 +22,7 @@ if(ACTION STREQUAL "make")
   # for the prefix into the user's home, from the first program's start on:
   # switched off in the prefix, for every program the tests start in it
   # (making the prefix has it off through WINEDLLOVERRIDES).
-  execute_process(COMMAND "${WINE64}" reg add "HKCU\\Software\\Wine\\DllOverrides"
+  execute_process(COMMAND ${wine} reg add "HKCU\\Software\\Wine\\DllOverrides"
                           /v winemenubuilder.exe /t REG_SZ /d "" /f
                   RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
   if(NOT result EQUAL 0)
