@@ -3,6 +3,7 @@
 // argument leaves the run byte for byte as it is without one.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "command_line.hpp"
@@ -26,6 +27,31 @@ struct CommandLineCase {
   std::vector<const char*> arguments;
   Answer answer;
 };
+
+// The whole help, on each kind of system: its options, and the stand-in's
+// keys and place of the rules.
+std::string HelpFor(bool windows) {
+  return std::string(windows ? "Usage: hunchline [--help | --version | /?]\n"
+                             : "Usage: hunchline [--help | --version]\n") +
+         "\n"
+         "Hunchline, a number-guessing game for the text console: find the whole\n"
+         "number it thinks of, from 1 to a maximum (100 unless you change it),\n"
+         "within a budget of guesses (10 unless you change it). Each wrong guess\n"
+         "is answered too large or too small.\n"
+         "\n"
+         "Type each choice or guess, then Enter. Press Enter alone at the welcome\n"
+         "screen; at the main menu 1 plays, 2 opens the settings, 3 leaves; answer\n"
+         "y or n at \"Play again? y/n\". " +
+         (windows ? "<windows keys>" : "<posix keys>") +
+         " ends the input, and the game.\n"
+         "\n" +
+         (windows ? "  --help, /?  show this help and exit\n"
+                  : "  --help      show this help and exit\n") +
+         "  --version   show the program's name and version and exit\n"
+         "\n"
+         "The full rules: " +
+         (windows ? "<windows rules>" : "<posix rules>") + "\n";
+}
 
 // Leaves at the main menu, after the welcome screen took its key.
 const std::string kScript = "\n3\n";
@@ -68,14 +94,7 @@ TEST(CommandLine, AnswersVersionAndHelpAndPlaysOtherwise) {
       continue;
     }
     const bool windows = &c.host == &kWindows;
-    const std::string usage = windows ? "Usage: hunchline [--help | --version | /?]\n"
-                                      : "Usage: hunchline [--help | --version]\n";
-    EXPECT_EQ(transcript.substr(0, usage.size()), usage) << c.name;
-    const std::string keys = std::string(c.host.endOfInputKeys) + " ends the input";
-    EXPECT_NE(transcript.find(keys), std::string::npos) << c.name << ":\n" << transcript;
-    const std::string rules = "\nThe full rules: " + std::string(c.host.rulesPlace()) + "\n";
-    EXPECT_TRUE(transcript.ends_with(rules)) << c.name << ":\n" << transcript;
-    EXPECT_EQ(transcript.find("/?") != std::string::npos, windows) << c.name;
+    EXPECT_EQ(transcript, HelpFor(windows)) << c.name;
   }
 }
 
