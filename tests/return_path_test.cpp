@@ -5,6 +5,7 @@
 #include <random>
 #include <string_view>
 
+#include "checks.hpp"
 #include "reference.hpp"
 #include "screens.hpp"
 #include "scripted_console.hpp"
@@ -28,6 +29,16 @@ void ExpectEnding(const Played& played, const std::string& lastScreen, const std
       std::string_view(played.transcript).substr(played.transcript.size() - ending.size());
   EXPECT_EQ(Mismatch(end, ending), "");
 }
+
+#ifdef HUNCHLINE_CHECKED
+// What keeps the way back's rules: a broken one stops the run at once, on
+// the error stream, naming the rule and its place.
+TEST(ReturnPathDeathTest, ABrokenRuleStopsTheRunAndSaysWhich) {
+  const int waiting = 3;
+  EXPECT_DEATH(HUNCHLINE_CHECK(waiting <= 2),
+               "return_path_test\\.cpp:[0-9]+: broken rule: waiting <= 2\n");
+}
+#endif
 
 TEST(ReturnPath, AfterAWinPrintsNothingMore) {
   const int s = SecretFor(100);
