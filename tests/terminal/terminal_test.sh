@@ -10,8 +10,8 @@
 # a guess prompt the shell's prompt starts a line of its own.
 #
 # A Windows program (a name ending in .exe) is played the same way, started
-# as `wine NAME` from its own folder, in a wine prefix made afresh once for
-# the whole run. wine's console keeps a screen of its own, the pane's size,
+# as `setarch -R wine NAME` (no address randomisation) from its own folder,
+# in a wine prefix made afresh once for the whole run. wine's console keeps a screen of its own, the pane's size,
 # and paints it onto the terminal with cursor moves and line erasures: "cls"
 # clears that screen, never the terminal's scroll-back, and the first paint
 # pushes the line that started the program up into the scroll-back. So for
@@ -105,10 +105,12 @@ play() {
   local dir name command environment="" kept=""
   dir=$(cd "$(dirname "$1")" && pwd)
   name=$(basename "$1")
-  socket="hunchline-terminal-test-$$-${name}"
+  socket=${name}  # in the test's own TMUX_TMPDIR: no other server has it
   trap 't kill-server >/dev/null 2>&1' EXIT
   if [[ ${name} == *.exe ]]; then
-    command="wine ${name}"
+    # Without address randomisation, as the Windows checks start wine: with
+    # it, one start in a few thousand fails to map wine's shared memory.
+    command="setarch -R wine ${name}"
     environment="${wine_environment[*]} "
     kept="shell\$ ${command}"$'\n'  # see the top of this file
   else
@@ -222,7 +224,7 @@ end_of_input() {
 make_wine_prefix() {
   [ -z "${wine_prefix}" ] || return 0
   wine_prefix=${scratch}/wineprefix
-  if ! env "${wine_environment[@]}" wine wineboot --init >"${scratch}/wineboot.log" 2>&1; then
+  if ! env "${wine_environment[@]}" setarch -R wine wineboot --init >"${scratch}/wineboot.log" 2>&1; then
     echo "FAIL: wineboot could not make a wine prefix:"
     sed 's/^/  | /' "${scratch}/wineboot.log"
     return 1
