@@ -87,7 +87,8 @@ TEST(Game, DrawsFromTheWholeRangeWhateverTheGeneratorsWidth) {
     narrow.Seed(static_cast<unsigned>(clock));
     const int first = narrow.Next();
     for (const std::int32_t maxNumber : {2, 100, 32768, -32768}) {
-      EXPECT_EQ(SecretWith(Generator::Narrow, maxNumber, clock), SecretNumber(first, maxNumber));
+      EXPECT_EQ(SecretWith(Generator::Narrow, maxNumber, clock),
+                RemainderPlusOne(first, maxNumber));
     }
   }
   for (const std::int32_t maxNumber : {32769, -1'000'000, INT32_MAX, INT32_MIN}) {

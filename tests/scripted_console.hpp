@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -88,10 +89,19 @@ class ScriptedConsole final : public Console {
   NarrowRandom narrow_;
 };
 
-// The secret number a game gets under the fixed clock.
+// The secret a generator's value gives where the generator covers the
+// range, as the rules say: its remainder by the max number, plus 1. Worked
+// out here, apart from the game, in 64 bits, where the most negative max
+// number's one draw wraps as 32-bit arithmetic would.
+inline std::int32_t RemainderPlusOne(int drawn, std::int32_t maxNumber) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::int64_t{drawn} % maxNumber + 1));
+}
+
+// The secret number a game gets under the fixed clock: from the C
+// library's first value after seeding it with the clock.
 inline std::int32_t SecretFor(std::int32_t maxNumber, std::time_t clock = kFixedClock) {
   std::srand(static_cast<unsigned>(clock));
-  return SecretNumber(std::rand(), maxNumber);
+  return RemainderPlusOne(std::rand(), maxNumber);
 }
 
 // What the player types for a guess or a setting: the number and Enter.
