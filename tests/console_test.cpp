@@ -31,5 +31,16 @@ TEST(Console, WritesABufferedScriptInLargeBlocks) {
   EXPECT_LE(console.rawWrites, 8);
 }
 
+TEST(Console, FlushesOnlyWhatNoLongerFitsAndWritesAHugeTextAtOnce) {
+  ScriptedConsole console("");
+  const std::string head(100, 'a');
+  const std::string rest(65536 - head.size(), 'b');  // fills the buffer exactly
+  const std::string huge(70000, 'c');                // larger than the whole buffer
+  for (const std::string& text : {head, rest, huge}) console.Put(text);
+  EXPECT_TRUE(console.Finish());
+  EXPECT_EQ(console.transcript, head + rest + huge);
+  EXPECT_EQ(console.rawWrites, 2);  // the full buffer, then the huge text itself
+}
+
 }  // namespace
 }  // namespace hunchline::testing
