@@ -345,17 +345,19 @@ class Stage:
         env["TMPDIR"] = str(self.tree.parent / "tmp")
         return env
 
-    def ctest(self, *arguments, timeout=30):
+    def ctest(self, *arguments, timeout):
         """Runs ctest, then the failed tests again: "failed" only when they
         fail twice, "timeout" where a test ran past timeout seconds."""
         common = ["ctest", *arguments, "--timeout", str(timeout), "-j", str(self.jobs)]
+        start = self.log.stat().st_size
         status = self.run(common + ["--stop-on-failure"])
         if status == 0:
             return "passed"
-        if status is not None and self.run(common + ["--rerun-failed"]) == 0:
-            return "passed"
-        text = Path(self.log).read_text(errors="replace")
-        return "timeout" if status is None or "***Timeout" in text[-20000:] else "failed"
+        with open(self.log, errors="replace") as log:
+            log.seek(start)
+            if status is None or "***Timeout" in log.read():
+                return "timeout"
+        return "passed" if self.run(common + ["--rerun-failed"]) == 0 else "failed"
 
 
 class Native(Stage):
@@ -371,7 +373,7 @@ class Native(Stage):
         if self.run(["cmake", "--build", "--preset", "default", "-j", str(self.jobs)]) != 0:
             return "stillborn"
         # The mutation tool's own tests see nothing of src/.
-        return self.ctest("--preset", "default", "-E", "^MutationTool")
+        return self.ctest("--preset", "default", "-E", "^MutationTool", timeout=20)
 
 
 WINDOWS_PRESETS = ("windows-x64", "windows-x86")
@@ -547,6 +549,7 @@ def main():
 def run(root, out, mutants, records, stage_types, args):
     start = time.monotonic()
     out.mkdir(parents=True, exist_ok=True)
+    (out / "outcomes.txt").write_text("")
     workers = [Worker(n, root, out, stage_types, args.stage_jobs) for n in range(max(1, args.jobs))]
     for worker in workers:
         worker.copy_tree()
@@ -571,6 +574,8 @@ def run(root, out, mutants, records, stage_types, args):
                 free.append(worker)
         with lock:
             results.append((mutant, outcome, stage))
+            with open(out / "outcomes.txt", "a") as outcomes:  # as they come, for a long run
+                outcomes.write(f"{outcome} {stage} {mutant.where()} {mutant.operator}: {mutant.mutated.strip()}\n")
             print(f"[{len(results)}/{len(mutants)}] {outcome} {stage} {mutant.where()} "
                   f"{mutant.operator}", flush=True)
 
