@@ -40,6 +40,13 @@ TEST(Console, FlushesOnlyWhatNoLongerFitsAndWritesAHugeTextAtOnce) {
   EXPECT_TRUE(console.Finish());
   EXPECT_EQ(console.transcript, head + rest + huge);
   EXPECT_EQ(console.rawWrites, 2);  // the full buffer, then the huge text itself
+  // Either write lost is output lost.
+  for (const std::string& text : {head, huge}) {
+    ScriptedConsole full("");
+    full.writesFail = true;
+    full.Put(text);
+    EXPECT_FALSE(full.Finish()) << text.size() << " bytes";
+  }
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ class ScriptedConsole final : public Console {
   // Times the clock gives, one per reading, before it stays at its fixed one.
   std::vector<std::time_t> clockReadings;
   Generator generator = Generator::CLibrary;
+  bool writesFail = false;  // every write fails, as to a full device
 
  protected:
   std::size_t ReadRaw(char* buffer, std::size_t size) override {
@@ -58,6 +59,7 @@ class ScriptedConsole final : public Console {
   }
   bool WriteRaw(std::string_view bytes) override {
     ++rawWrites;
+    if (writesFail) return false;
     transcript += bytes;
     return true;
   }
