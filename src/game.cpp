@@ -25,7 +25,6 @@ bool ReadGuess(Game& game) {
 Step PlayAgain(Game& game) {
   GameState& state = game.state;
   while (state.menuChoice != 0) {
-    state.menuChoice = 0;
     state.menuChoice = ReadKey(game.console);
     if (state.menuChoice == kEndOfInput) return Step::Exit;
     if (state.menuChoice == 'Y' || state.menuChoice == 'y') return Step::PlayGame;

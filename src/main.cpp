@@ -101,7 +101,6 @@ Step GameSettings(Game& game) {
   // Entered from the main menu with '2', so the first key read here is the
   // line break after it; entered with menuChoice at 0 only on the way back.
   while (state.menuChoice != 0) {
-    state.menuChoice = 0;
     state.menuChoice = ReadKey(console);
     if (state.menuChoice == kEndOfInput) return Step::Exit;
     // Keys '1' and '2' ask only while their value is out of range.
