@@ -74,6 +74,25 @@ std::int32_t SecretWith(Generator generator, std::int32_t maxNumber, std::time_t
   return DrawSecret(console, static_cast<unsigned>(clock), maxNumber);
 }
 
+// The secret a generator narrower than the range gives, worked out from the
+// rules apart from the game: its first values after seeding are the digits,
+// most significant first, in base RandomMax + 1, of a number spread evenly
+// over base^digits, with as many digits as make that at least 2^16 times the
+// range; the secret is that number's remainder by the range, plus 1. Four
+// digits at most, so the number fits in 64 bits.
+std::int32_t WideSecretFor(std::int32_t maxNumber, std::time_t clock) {
+  NarrowRandom narrow;
+  narrow.Seed(static_cast<unsigned>(clock));
+  const std::uint64_t magnitude =
+      maxNumber < 0 ? std::uint64_t{0} - std::int64_t{maxNumber} : std::uint64_t(maxNumber);
+  const std::uint64_t base = NarrowRandom::kMax + 1;
+  std::uint64_t number = 0;
+  for (std::uint64_t span = 1; span < magnitude << 16U; span *= base) {
+    number = number * base + static_cast<std::uint64_t>(narrow.Next());
+  }
+  return RemainderPlusOne(static_cast<int>(number % magnitude), maxNumber);
+}
+
 // Where the generator covers the range, a game draws as it always has: the
 // remainder of the generator's first value, plus 1. A generator narrower
 // than the range, as on Windows, still draws from the whole of it, spread
@@ -91,7 +110,7 @@ TEST(Game, DrawsFromTheWholeRangeWhateverTheGeneratorsWidth) {
                 RemainderPlusOne(first, maxNumber));
     }
   }
-  for (const std::int32_t maxNumber : {32769, -1'000'000, INT32_MAX, INT32_MIN}) {
+  for (const std::int32_t maxNumber : {32769, -1'000'000, 1 << 29, INT32_MAX, INT32_MIN}) {
     // As unsigned, the secret of INT32_MIN's one wrapping draw is its magnitude.
     const std::uint32_t magnitude = maxNumber < 0 ? 0U - static_cast<std::uint32_t>(maxNumber)
                                                   : static_cast<std::uint32_t>(maxNumber);
@@ -99,6 +118,7 @@ TEST(Game, DrawsFromTheWholeRangeWhateverTheGeneratorsWidth) {
     for (std::time_t clock = kFixedClock; clock < kFixedClock + 1000; ++clock) {
       const auto secret =
           static_cast<std::uint32_t>(SecretWith(Generator::Narrow, maxNumber, clock));
+      ASSERT_EQ(secret, static_cast<std::uint32_t>(WideSecretFor(maxNumber, clock))) << maxNumber;
       ASSERT_GE(secret, 1U) << maxNumber;
       ASSERT_LE(secret, magnitude) << maxNumber;
       ASSERT_EQ(static_cast<std::uint32_t>(SecretWith(Generator::Narrow, maxNumber, clock)),
