@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "checks.hpp"
+#include "game_state.hpp"
 #include "reference.hpp"
 #include "screens.hpp"
 #include "scripted_console.hpp"
@@ -39,6 +40,43 @@ TEST(ReturnPathDeathTest, ABrokenRuleStopsTheRunAndSaysWhich) {
                "return_path_test\\.cpp:[0-9]+: broken rule: waiting <= 2\n");
 }
 #endif
+
+// The rules those checks hold the way back's record to, each told a state
+// that keeps it from one that breaks it.
+TEST(ReturnPathRules, TellAStateThatHoldsFromOneThatBreaks) {
+  constexpr std::uint64_t kWrapped = std::uint64_t{0} - 1;  // a counter taken below zero
+  constexpr std::uint64_t kMost = (std::uint64_t{1} << 63U) - 1;
+  const auto counters = [](std::uint64_t wins, std::uint64_t tooLarge) {
+    PendingReturns pending;
+    pending.winPrompts = wins;
+    pending.tooLargeJudgements = tooLarge;
+    return pending;
+  };
+  EXPECT_TRUE(CountersHold(counters(0, 0)));
+  EXPECT_TRUE(CountersHold(counters(kMost, kMost)));
+  EXPECT_FALSE(CountersHold(counters(kMost + 1, 0)));
+  EXPECT_FALSE(CountersHold(counters(0, kMost + 1)));
+  EXPECT_FALSE(CountersHold(counters(kWrapped, 0)));
+  EXPECT_FALSE(GameRoutinesWait(counters(0, 0)));
+  EXPECT_TRUE(GameRoutinesWait(counters(1, 0)));
+  EXPECT_TRUE(GameRoutinesWait(counters(0, 1)));
+
+  struct Waiting {
+    std::uint8_t count;
+    Setting inner, outer;
+    bool holds;
+  };
+  const Setting number = Setting::MaxNumber;
+  const Setting guesses = Setting::MaxGuesses;
+  for (const Waiting w : {Waiting{0, number, number, true}, Waiting{1, guesses, guesses, true},
+                          Waiting{2, number, guesses, true}, Waiting{2, guesses, guesses, false},
+                          Waiting{3, number, guesses, false}}) {
+    PendingReturns pending;
+    pending.settingCount = w.count;
+    pending.settings = {w.inner, w.outer};
+    EXPECT_EQ(WaitingSettingsHold(pending), w.holds) << int{w.count};
+  }
+}
 
 TEST(ReturnPath, AfterAWinPrintsNothingMore) {
   const int s = SecretFor(100);
