@@ -25,6 +25,7 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -131,13 +132,18 @@ enum class Output {
   Terminal,  // a pseudo-terminal in raw mode, read at once
 };
 
+// Windows: the COMSPEC a game gets.
+enum class Comspec : std::uint8_t {
+  StandIn,  // naming the stand-in command interpreter
+  Unset,    // removed; the game starts from the folder with the planted cmd.exe
+  Empty,    // set to nothing; likewise
+};
+
 struct Setup {
   Input input = Input::File;
   Output output = Output::File;
   bool smallStack = false;  // a 64 KiB stack limit
-  // Windows: COMSPEC removed from the game's environment, and the game
-  // started from the folder where a stand-in is planted as cmd.exe.
-  bool withoutComspec = false;
+  Comspec comspec = Comspec::StandIn;
   // An input fed a line at a time stays open after its last line, until
   // the game has ended by itself.
   bool inputHeldOpen = false;
@@ -212,9 +218,11 @@ void SetNonBlocking(int fd) {
     words = {launcher, HUNCHLINE_BINARY};
   } else if (kWindows) {
     // Windows programs take these paths on wine's drive Z:, the root.
-    const std::string comspec =
-        setup.withoutComspec ? "COMSPEC=" : std::string("COMSPEC=Z:") + HUNCHLINE_CLEAR_STAND_IN;
-    if (setup.withoutComspec && chdir(HUNCHLINE_PLANTED_FOLDER) != 0) _exit(126);
+    const std::string comspec = setup.comspec == Comspec::Unset ? "-COMSPEC"
+                                : setup.comspec == Comspec::Empty
+                                    ? "COMSPEC="
+                                    : std::string("COMSPEC=Z:") + HUNCHLINE_CLEAR_STAND_IN;
+    if (setup.comspec != Comspec::StandIn && chdir(HUNCHLINE_PLANTED_FOLDER) != 0) _exit(126);
     words = {launcher, HUNCHLINE_WITH_ENVIRONMENT, comspec, std::string("Z:") + HUNCHLINE_BINARY};
   } else if (*launcher != '\0') {
     words = {launcher, HUNCHLINE_BINARY};
@@ -753,19 +761,24 @@ INSTANTIATE_TEST_SUITE_P(Terminals, BinaryTerminal, ::testing::ValuesIn(Terminal
                            return std::string(info.param.name);
                          });
 
-// Where COMSPEC is unset, a clear runs the command interpreter of the
-// system folder, which writes nothing into a redirected transcript, and
-// never the cmd.exe lying in the folder the game starts from: that one, a
-// copy of the stand-in, would write its markers.
-TEST(BinaryClear, RunsTheSystemCommandInterpreterWhereComspecIsUnset) {
+// Where COMSPEC is unset or empty, each clear runs the command interpreter
+// of the system folder (in the test prefix, a stand-in that writes a marker
+// of its own), and never the cmd.exe lying in the folder the game starts
+// from: that one, a copy of COMSPEC's stand-in, would write the usual one.
+TEST(BinaryClear, RunsTheSystemCommandInterpreterWhereComspecNamesNone) {
   if (!kWindows) GTEST_SKIP() << "a Windows matter: natively a clear writes to the terminal";
-  const Outcome outcome = RunGame(kWinLoseAndNo, {.withoutComspec = true});
-  ExpectCleanEnd(outcome);
-  std::string unmarked = kWinLoseAndNoScreens;
-  for (auto at = unmarked.find(kClear); at != std::string::npos; at = unmarked.find(kClear, at)) {
-    unmarked.erase(at, kClear.size());
+  std::string expected = kWinLoseAndNoScreens;
+  const std::string system(hunchline::testing::kSystemCls);
+  for (auto at = expected.find(kClear); at != std::string::npos;
+       at = expected.find(kClear, at + system.size())) {
+    expected.replace(at, kClear.size(), system);
   }
-  EXPECT_EQ(Mismatch(AsNative(outcome.output), unmarked), "");
+  for (const Comspec comspec : {Comspec::Unset, Comspec::Empty}) {
+    const Outcome outcome = RunGame(kWinLoseAndNo, {.comspec = comspec});
+    ExpectCleanEnd(outcome);
+    EXPECT_EQ(Mismatch(AsNative(outcome.output), expected), "")
+        << (comspec == Comspec::Unset ? "unset" : "empty");
+  }
 }
 
 TEST(BinaryGarbage, EndsWithStatusZeroOnAnyBytes) {

@@ -14,6 +14,9 @@ namespace hunchline::testing {
 // What the scripted console writes for a clear and for a pause.
 inline constexpr std::string_view kCls = "<CLS>";
 inline constexpr std::string_view kPause = "<PAUSE>";
+// What the Windows checks' stand-in for the command interpreter of the
+// system folder writes for a clear, told apart from the one COMSPEC names.
+inline constexpr std::string_view kSystemCls = "<SYSTEM CLS>";
 
 // What a transcript shows of a clear and of a pause: the scripted console's
 // markers unless said otherwise. A built program writes nothing for a

@@ -4,7 +4,9 @@
 // transcripts, so that a transcript shows where each clear came among the
 // game's own output; anything else it reports on standard error. A copy
 // named cmd.exe in the folder a run starts from is a planted program that
-// the game must never run.
+// the game must never run. Built with HUNCHLINE_SYSTEM_FOLDER_COPY, it is
+// the cmd.exe of the test prefix's system folders instead, and writes a
+// marker of its own.
 #include <cstdio>
 #include <cstring>
 
@@ -12,7 +14,11 @@
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "/c") == 0 && std::strcmp(argv[2], "cls") == 0) {
+#ifdef HUNCHLINE_SYSTEM_FOLDER_COPY
+    const std::string_view marker = hunchline::testing::kSystemCls;
+#else
     const std::string_view marker = hunchline::testing::kCls;
+#endif
     std::fwrite(marker.data(), 1, marker.size(), stdout);
     return 0;
   }

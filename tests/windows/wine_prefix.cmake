@@ -2,6 +2,9 @@
 #   -DACTION=make     makes it afresh with WINE64's wineboot: a 64-bit prefix,
 #                     which runs 32-bit programs too; wine runs without
 #                     address randomisation (SETARCH -R), as in the tests;
+#                     and SYSTEM_CMD takes the place of cmd.exe in its
+#                     system folders (the 64-bit one, and the one 32-bit
+#                     programs see);
 #   -DACTION=shutdown stops its wine server (WINESERVER), if one still runs,
 #                     so that the run leaves no wine processes behind.
 if(ACTION STREQUAL "make")
@@ -30,6 +33,18 @@ if(ACTION STREQUAL "make")
   endif()
   # wineboot returns before the set-up it started has finished; wait for
   # that, so that the tests do not share the machine with it.
+  execute_process(COMMAND "${WINESERVER}" -w)
+  # The stand-in in place of the system folders' cmd.exe, which wine would
+  # pass over for its own built-in one unless told to load that file.
+  foreach(folder system32 syswow64)
+    file(COPY_FILE "${SYSTEM_CMD}" "${PREFIX}/drive_c/windows/${folder}/cmd.exe")
+  endforeach()
+  execute_process(COMMAND ${wine} reg add "HKCU\\Software\\Wine\\DllOverrides"
+                          /v cmd.exe /t REG_SZ /d native /f
+                  RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "wine reg add failed (${result}): the system folders' stand-in is not loaded in ${PREFIX}")
+  endif()
   execute_process(COMMAND "${WINESERVER}" -w)
 elseif(ACTION STREQUAL "shutdown")
   # Fails when the server has already left by itself, which is as good.
