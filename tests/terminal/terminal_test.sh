@@ -217,6 +217,39 @@ end_of_input() {
   wait_for "next guess prompt, second run" 'Enter your guess:'
   t send-keys -t play "${keys[@]}"
   wait_for "shell after the end of input" "Enter your guess:${echoed}"$'\nshell$'
+
+  # Input from a pipe, not the terminal: no echo ends the last line, so the
+  # game ends it itself.
+  fresh_run "${name}" "${command} <<< \$'\\n1\\n0'"
+  wait_for "shell after piped input" $'Enter your guess:\nshell$' 60
+  [[ ${name} != *.exe ]] || return 0
+  # Natively, where the echo of what a read takes tells where the cursor is:
+  # Enter alone, read by itself, ends the prompt's line, so Ctrl-D then
+  # leaves no blank line; and Ctrl-D at once at the welcome screen (which
+  # shows the main menu, whose last line is ended, and ends there) adds none
+  # either.
+  fresh_run "${name}" "${command}"
+  wait_for "welcome screen, third run" $'Welcome to Hunchline! (Quillmere Edition)\nPress ENTER to begin.'
+  type_line ""
+  type_line 1
+  wait_for "game start, third run" $'I\'m thinking of a number between 1 and 100\nEnter your guess:'
+  t send-keys -t play Enter
+  t send-keys -t play C-d
+  wait_for "shell after Enter alone" $'I\'m thinking of a number between 1 and 100\nEnter your guess:\nshell$'
+  fresh_run "${name}" "${command}"
+  wait_for "welcome screen, fourth run" $'Welcome to Hunchline! (Quillmere Edition)\nPress ENTER to begin.'
+  t send-keys -t play C-d
+  wait_for "shell after the end of input at once" $'Main Menu\nSelect an option by pressing the number on your keyboard.\n1. Play     2. Game Settings     3. Exit\nshell$'
+}
+
+# fresh_run NAME COMMAND: COMMAND typed in a fresh shell; for a Windows
+# program, the line that started it stays above every screen.
+fresh_run() {
+  t respawn-pane -k -t play && t clear-history -t play
+  above=""
+  wait_for "fresh shell" 'shell$'
+  type_line "$2"
+  [[ $1 != *.exe ]] || above="shell\$ $2"$'\n'
 }
 
 # The wine prefix the Windows programs share, made on the first need: its
