@@ -283,9 +283,10 @@ void SystemConsole::ReportLostOutputRaw(std::string_view what) {
 
 void SystemConsole::ClearRaw() {
 #ifdef _WIN32
+  // What the screen shows next is written before anything is read, so the
+  // cursor is followed from that; cls itself leaves it top left.
   Flush();
   if (NameCommandInterpreter()) static_cast<void>(std::system("cls"));
-  atLineStart_ = true;  // cls leaves the cursor top left
 #else
   // Cursor home, erase the screen, erase the scroll-back: what `clear` writes
   // on xterm. Written wherever the output is not a terminal too, so a
