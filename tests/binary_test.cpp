@@ -94,6 +94,10 @@ struct Outcome {
   std::vector<Arrival> arrivals;
   // When the last line of the input was fed, for input fed a line at a time.
   std::chrono::steady_clock::time_point lastLineFed;
+  // The processor time the run took (user and system, of the game and of
+  // whatever started it), and the wall time from its start to its end.
+  std::chrono::microseconds cpu{};
+  std::chrono::microseconds wall{};
 };
 
 std::string Contents(const char* path) {
@@ -139,6 +143,8 @@ enum class Comspec : std::uint8_t {
   Empty,    // set to nothing; likewise
 };
 
+constexpr auto kTrickleWait = std::chrono::milliseconds(10);
+
 struct Setup {
   Input input = Input::File;
   Output output = Output::File;
@@ -147,6 +153,9 @@ struct Setup {
   // An input fed a line at a time stays open after its last line, until
   // the game has ended by itself.
   bool inputHeldOpen = false;
+  // For an input fed a line at a time: the wait before each line after the
+  // first.
+  std::chrono::milliseconds lineWait = kTrickleWait;
   std::vector<std::string> arguments{};  // the game's, after its name
   // The game's TERM: the test's own where null, removed where empty.
   const char* term = nullptr;
@@ -163,7 +172,6 @@ struct Setup {
 using Answer = std::function<std::string(const std::string& output)>;
 
 constexpr rlim_t kSmallStack = 64 * 1024;
-constexpr auto kTrickleWait = std::chrono::milliseconds(10);
 constexpr auto kSlowReaderWait = std::chrono::milliseconds(2);
 constexpr std::size_t kSlowReaderTake = 4096;
 
@@ -302,7 +310,7 @@ class Streams {
       close(feed_);  // the game has gone
       feed_ = -1;
     }
-    nextLine_ = lastLineFed + kTrickleWait;
+    nextLine_ = lastLineFed + setup_.lineWait;
   }
 
   // Reads at most `take` bytes of output, waiting at most `waitMs` for
@@ -350,6 +358,14 @@ std::array<int, 2> OpenTerminal() {
   cfmakeraw(&modes);
   tcsetattr(game, TCSANOW, &modes);
   return {reader, game};
+}
+
+// The processor time of a usage record, user and system together.
+std::chrono::microseconds CpuTime(const rusage& usage) {
+  const auto time = [](const timeval& t) {
+    return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+  };
+  return time(usage.ru_utime) + time(usage.ru_stime);
 }
 
 // Runs the game with `input` as its standard input, within a deadline.
@@ -402,6 +418,7 @@ Outcome RunGame(const std::string& input, const Setup& setup = {}, const Answer&
     for (const std::string& path : {inPath, outPath, errPath}) std::remove(path.c_str());
     return {"", -2, "no output for the game", {}, {}};
   }
+  const auto started = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
     if (feed >= 0) close(feed);
@@ -413,20 +430,26 @@ Outcome RunGame(const std::string& input, const Setup& setup = {}, const Answer&
   close(err);
   Streams streams(setup, answer, input, feed, drain);
   int raw = 0;
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (waitpid(pid, &raw, WNOHANG) == 0) {
+  rusage usage{};
+  const auto end = started + deadline;
+  while (wait4(pid, &raw, WNOHANG, &usage) == 0) {
     if (std::chrono::steady_clock::now() > end) {
       kill(pid, SIGKILL);
-      waitpid(pid, &raw, 0);
+      wait4(pid, &raw, 0, &usage);
       raw = -1;
       break;
     }
     streams.Turn();
   }
+  const auto ended = std::chrono::steady_clock::now();
   streams.Finish();
   Outcome outcome{drain >= 0 ? streams.output : Contents(outPath.c_str()),
-                  raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Contents(errPath.c_str()),
-                  streams.arrivals, streams.lastLineFed};
+                  raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
+                  Contents(errPath.c_str()),
+                  streams.arrivals,
+                  streams.lastLineFed,
+                  CpuTime(usage),
+                  std::chrono::duration_cast<std::chrono::microseconds>(ended - started)};
   if (raw != -1 && WIFSIGNALED(raw)) {
     outcome.errors += "killed by signal " + std::to_string(WTERMSIG(raw));
   }
@@ -896,7 +919,8 @@ std::string ManyGamesOutput() {
 }
 
 // Standard streams in the states other programs leave them, and a small
-// stack: every run plays its whole script and ends by itself with status 0.
+// stack: every run plays its whole script and ends by itself with status 0,
+// and one that waits on a non-blocking stream waits asleep.
 std::vector<StreamCase> StreamCases() {
   return {
       // Every read fails: that ends the input, at once.
@@ -904,9 +928,12 @@ std::vector<StreamCase> StreamCases() {
       {"ClosedInput", {.input = Input::Closed}, "", kWelcome + kMainMenu, false},
       // A read that would block waits for the next line instead, and reads
       // it as soon as it comes: the input stays open after its last line,
-      // so a game that waited for it to close would never end.
+      // so a game that waited for it to close would never end. The lines
+      // come slowly enough that waiting for them takes a quarter of the run.
       {"NonBlockingInputFedSlowly",
-       {.input = Input::NonBlockingTrickle, .inputHeldOpen = true},
+       {.input = Input::NonBlockingTrickle,
+        .inputHeldOpen = true,
+        .lineWait = std::chrono::milliseconds(200)},
        kWinLoseAndNo,
        kWinLoseAndNoScreens},
       // A write that would block waits for the reader instead.
@@ -918,6 +945,25 @@ std::vector<StreamCase> StreamCases() {
   };
 }
 
+// Whether the run waits on a stream left non-blocking, where the game does
+// the waiting itself.
+bool WaitsOnANonBlockingStream(const Setup& setup) {
+  return setup.input == Input::NonBlockingTrickle || setup.output == Output::NonBlockingSlowReader;
+}
+
+// A game must wait for a non-blocking stream asleep, in poll, never trying
+// again and again. These runs wait for a quarter of their wall time or more
+// (most of the rest is the pauses after the settings), which a game busy
+// all the while spends as processor time; a game that sleeps takes under 1%
+// of the wall time natively and under 3% under qemu-user, its start and
+// translation included. A tenth lies well between the two, and a loaded
+// machine only widens the margin: it stretches the wall time, not the
+// processor time that a correct game needs.
+void ExpectWaitedAsleep(const Outcome& outcome) {
+  EXPECT_LT(outcome.cpu, outcome.wall / 10) << "busy for " << outcome.cpu.count() / 1000
+                                            << " ms of " << outcome.wall.count() / 1000 << " ms";
+}
+
 class BinaryStreams : public ::testing::TestWithParam<StreamCase> {};
 
 TEST_P(BinaryStreams, PlaysTheWholeScript) {
@@ -927,6 +973,7 @@ TEST_P(BinaryStreams, PlaysTheWholeScript) {
   const Outcome outcome = RunGame(GetParam().input, GetParam().setup);
   ExpectCleanEnd(outcome);
   EXPECT_EQ(Mismatch(AsNative(outcome.output), GetParam().output), "");
+  if (WaitsOnANonBlockingStream(GetParam().setup)) ExpectWaitedAsleep(outcome);
 }
 
 INSTANTIATE_TEST_SUITE_P(States, BinaryStreams, ::testing::ValuesIn(StreamCases()),
