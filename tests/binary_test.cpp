@@ -121,6 +121,10 @@ enum class Input {
   // The same pipe left non-blocking, as some programs leave a terminal or
   // pipe behind.
   NonBlockingTrickle,
+  // The output's own terminal with its echo off, as `stty -echo` leaves it,
+  // typed at a line at a time like the pipe: for Output::Terminal, with the
+  // input held open.
+  QuietTerminal,
 };
 
 // Where the game's standard output goes.
@@ -347,15 +351,17 @@ std::string TemporaryName(std::string_view what) {
 }
 
 // A pseudo-terminal in raw mode, so that what the game writes arrives as
-// written: its two ends, the one the test reads and the one that becomes
-// the game's output, or -1 and -1.
-std::array<int, 2> OpenTerminal() {
+// written, echoing what is typed at it as terminals do, unless told not to:
+// its two ends, the one the test reads and the one that becomes the game's
+// output, or -1 and -1.
+std::array<int, 2> OpenTerminal(bool echo) {
   const int reader = posix_openpt(O_RDWR | O_NOCTTY);
   if (reader < 0 || grantpt(reader) != 0 || unlockpt(reader) != 0) return {-1, -1};
   const int game = open(ptsname(reader), O_RDWR | O_NOCTTY);
   termios modes{};
   if (game < 0 || tcgetattr(game, &modes) != 0) return {-1, -1};
   cfmakeraw(&modes);
+  if (echo) modes.c_lflag |= ECHO;
   tcsetattr(game, TCSANOW, &modes);
   return {reader, game};
 }
@@ -399,9 +405,16 @@ Outcome RunGame(const std::string& input, const Setup& setup = {}, const Answer&
     out = open("/dev/full", O_WRONLY);
   } else if (setup.output == Output::Terminal) {
     close(out);
-    const std::array<int, 2> terminal = OpenTerminal();
+    const bool quiet = setup.input == Input::QuietTerminal;
+    const std::array<int, 2> terminal = OpenTerminal(!quiet);
     drain = terminal[0];
     out = terminal[1];
+    // The game reads the terminal it writes to, and the test types at it.
+    if (quiet && out >= 0) {
+      close(in);
+      in = dup(out);
+      feed = dup(drain);
+    }
   } else if (setup.output != Output::File && setup.output != Output::Closed &&
              pipe(ends.data()) == 0) {
     close(out);
@@ -918,10 +931,25 @@ std::string ManyGamesOutput() {
   return output;
 }
 
+// Output to a terminal that can clear, from `input`, which is held open
+// and, where it is fed a line at a time, fed a line every half second.
+Setup ToATerminal(Input input) {
+  return {.input = input,
+          .output = Output::Terminal,
+          .inputHeldOpen = true,
+          .lineWait = std::chrono::milliseconds(500),
+          .term = "xterm-256color"};
+}
+
 // Standard streams in the states other programs leave them, and a small
 // stack: every run plays its whole script and ends by itself with status 0,
 // and one that waits on a non-blocking stream waits asleep.
 std::vector<StreamCase> StreamCases() {
+  // The max number set to 1 and a game won at once, up to its play-again
+  // prompt.
+  const std::string win = "\n2\n1\n1\n3\n1\n";
+  const std::string winScreens = kWelcome + kMainMenu + kSettings + kAskNumber +
+                                 MaxNumberSet(1, kShown) + kSettings + kStartOne + Win(1, kShown);
   return {
       // Every read fails: that ends the input, at once.
       {"DirectoryAsInput", {.input = Input::Directory}, "", kWelcome + kMainMenu, false},
@@ -942,6 +970,20 @@ std::vector<StreamCase> StreamCases() {
        ManyGamesInput(),
        ManyGamesOutput()},
       {"SmallStack", {.smallStack = true}, kWinLoseAndNo, kWinLoseAndNoScreens},
+      // At a terminal the run ends the line that its last prompt left
+      // open, though the read that ended the run brought a line break:
+      // nothing echoed it (the input is no terminal, or one whose echo is
+      // off, whatever the output's terminal does), so the cursor stayed
+      // after the prompt. The "n" of a play-again prompt exits with nothing
+      // written after it. The prompt passes over line breaks, and the file
+      // holds more of them than a read takes at once, so that its last read
+      // comes after the prompt; the lines piped or typed come half a second
+      // apart, so that the last comes while the game waits for it, its
+      // pause long over.
+      {"FileToATerminal", ToATerminal(Input::File), win + std::string(1 << 20, '\n') + "n\n",
+       winScreens + "\n"},
+      {"PipeToATerminal", ToATerminal(Input::Trickle), win + "n\n", winScreens + "\n"},
+      {"QuietTerminal", ToATerminal(Input::QuietTerminal), win + "n\n", winScreens + "\n"},
   };
 }
 
