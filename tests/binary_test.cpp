@@ -910,8 +910,8 @@ struct StreamCase {
   Setup setup;
   std::string input;
   std::string output;
-  // Non-blocking descriptors and stack limits are POSIX matters; an
-  // unreadable input is not.
+  // Non-blocking descriptors, stack limits and pseudo-terminals are POSIX
+  // matters; an unreadable input is not.
   bool posixOnly = true;
 };
 void PrintTo(const StreamCase& c, std::ostream* os) {
@@ -1010,7 +1010,8 @@ class BinaryStreams : public ::testing::TestWithParam<StreamCase> {};
 
 TEST_P(BinaryStreams, PlaysTheWholeScript) {
   if (kWindows && GetParam().posixOnly) {
-    GTEST_SKIP() << "a POSIX matter: Windows has no non-blocking console streams or stack limit";
+    GTEST_SKIP() << "a POSIX matter: Windows has no non-blocking console streams, stack limit "
+                    "or pseudo-terminal";
   }
   const Outcome outcome = RunGame(GetParam().input, GetParam().setup);
   ExpectCleanEnd(outcome);
