@@ -94,6 +94,10 @@ struct Outcome {
   std::vector<Arrival> arrivals;
   // When the last line of the input was fed, for input fed a line at a time.
   std::chrono::steady_clock::time_point lastLineFed;
+  // The processor time the run took (user and system, of the game and of
+  // whatever started it), and the wall time from its start to its end.
+  std::chrono::microseconds cpu{};
+  std::chrono::microseconds wall{};
 };
 
 std::string Contents(const char* path) {
@@ -117,6 +121,10 @@ enum class Input {
   // The same pipe left non-blocking, as some programs leave a terminal or
   // pipe behind.
   NonBlockingTrickle,
+  // The output's own terminal with its echo off, as `stty -echo` leaves it,
+  // typed at a line at a time like the pipe: for Output::Terminal, with the
+  // input held open.
+  QuietTerminal,
 };
 
 // Where the game's standard output goes.
@@ -139,6 +147,8 @@ enum class Comspec : std::uint8_t {
   Empty,    // set to nothing; likewise
 };
 
+constexpr auto kTrickleWait = std::chrono::milliseconds(10);
+
 struct Setup {
   Input input = Input::File;
   Output output = Output::File;
@@ -147,6 +157,9 @@ struct Setup {
   // An input fed a line at a time stays open after its last line, until
   // the game has ended by itself.
   bool inputHeldOpen = false;
+  // For an input fed a line at a time: the wait before each line after the
+  // first.
+  std::chrono::milliseconds lineWait = kTrickleWait;
   std::vector<std::string> arguments{};  // the game's, after its name
   // The game's TERM: the test's own where null, removed where empty.
   const char* term = nullptr;
@@ -163,7 +176,6 @@ struct Setup {
 using Answer = std::function<std::string(const std::string& output)>;
 
 constexpr rlim_t kSmallStack = 64 * 1024;
-constexpr auto kTrickleWait = std::chrono::milliseconds(10);
 constexpr auto kSlowReaderWait = std::chrono::milliseconds(2);
 constexpr std::size_t kSlowReaderTake = 4096;
 
@@ -302,7 +314,7 @@ class Streams {
       close(feed_);  // the game has gone
       feed_ = -1;
     }
-    nextLine_ = lastLineFed + kTrickleWait;
+    nextLine_ = lastLineFed + setup_.lineWait;
   }
 
   // Reads at most `take` bytes of output, waiting at most `waitMs` for
@@ -339,17 +351,27 @@ std::string TemporaryName(std::string_view what) {
 }
 
 // A pseudo-terminal in raw mode, so that what the game writes arrives as
-// written: its two ends, the one the test reads and the one that becomes
-// the game's output, or -1 and -1.
-std::array<int, 2> OpenTerminal() {
+// written, echoing what is typed at it as terminals do, unless told not to:
+// its two ends, the one the test reads and the one that becomes the game's
+// output, or -1 and -1.
+std::array<int, 2> OpenTerminal(bool echo) {
   const int reader = posix_openpt(O_RDWR | O_NOCTTY);
   if (reader < 0 || grantpt(reader) != 0 || unlockpt(reader) != 0) return {-1, -1};
   const int game = open(ptsname(reader), O_RDWR | O_NOCTTY);
   termios modes{};
   if (game < 0 || tcgetattr(game, &modes) != 0) return {-1, -1};
   cfmakeraw(&modes);
+  if (echo) modes.c_lflag |= ECHO;
   tcsetattr(game, TCSANOW, &modes);
   return {reader, game};
+}
+
+// The processor time of a usage record, user and system together.
+std::chrono::microseconds CpuTime(const rusage& usage) {
+  const auto time = [](const timeval& t) {
+    return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+  };
+  return time(usage.ru_utime) + time(usage.ru_stime);
 }
 
 // Runs the game with `input` as its standard input, within a deadline.
@@ -383,9 +405,16 @@ Outcome RunGame(const std::string& input, const Setup& setup = {}, const Answer&
     out = open("/dev/full", O_WRONLY);
   } else if (setup.output == Output::Terminal) {
     close(out);
-    const std::array<int, 2> terminal = OpenTerminal();
+    const bool quiet = setup.input == Input::QuietTerminal;
+    const std::array<int, 2> terminal = OpenTerminal(!quiet);
     drain = terminal[0];
     out = terminal[1];
+    // The game reads the terminal it writes to, and the test types at it.
+    if (quiet && out >= 0) {
+      close(in);
+      in = dup(out);
+      feed = dup(drain);
+    }
   } else if (setup.output != Output::File && setup.output != Output::Closed &&
              pipe(ends.data()) == 0) {
     close(out);
@@ -402,6 +431,7 @@ Outcome RunGame(const std::string& input, const Setup& setup = {}, const Answer&
     for (const std::string& path : {inPath, outPath, errPath}) std::remove(path.c_str());
     return {"", -2, "no output for the game", {}, {}};
   }
+  const auto started = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
     if (feed >= 0) close(feed);
@@ -413,20 +443,26 @@ Outcome RunGame(const std::string& input, const Setup& setup = {}, const Answer&
   close(err);
   Streams streams(setup, answer, input, feed, drain);
   int raw = 0;
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (waitpid(pid, &raw, WNOHANG) == 0) {
+  rusage usage{};
+  const auto end = started + deadline;
+  while (wait4(pid, &raw, WNOHANG, &usage) == 0) {
     if (std::chrono::steady_clock::now() > end) {
       kill(pid, SIGKILL);
-      waitpid(pid, &raw, 0);
+      wait4(pid, &raw, 0, &usage);
       raw = -1;
       break;
     }
     streams.Turn();
   }
+  const auto ended = std::chrono::steady_clock::now();
   streams.Finish();
   Outcome outcome{drain >= 0 ? streams.output : Contents(outPath.c_str()),
-                  raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Contents(errPath.c_str()),
-                  streams.arrivals, streams.lastLineFed};
+                  raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
+                  Contents(errPath.c_str()),
+                  streams.arrivals,
+                  streams.lastLineFed,
+                  CpuTime(usage),
+                  std::chrono::duration_cast<std::chrono::microseconds>(ended - started)};
   if (raw != -1 && WIFSIGNALED(raw)) {
     outcome.errors += "killed by signal " + std::to_string(WTERMSIG(raw));
   }
@@ -874,8 +910,8 @@ struct StreamCase {
   Setup setup;
   std::string input;
   std::string output;
-  // Non-blocking descriptors and stack limits are POSIX matters; an
-  // unreadable input is not.
+  // Non-blocking descriptors, stack limits and pseudo-terminals are POSIX
+  // matters; an unreadable input is not.
   bool posixOnly = true;
 };
 void PrintTo(const StreamCase& c, std::ostream* os) {
@@ -895,18 +931,37 @@ std::string ManyGamesOutput() {
   return output;
 }
 
+// Output to a terminal that can clear, from `input`, which is held open
+// and, where it is fed a line at a time, fed a line every half second.
+Setup ToATerminal(Input input) {
+  return {.input = input,
+          .output = Output::Terminal,
+          .inputHeldOpen = true,
+          .lineWait = std::chrono::milliseconds(500),
+          .term = "xterm-256color"};
+}
+
 // Standard streams in the states other programs leave them, and a small
-// stack: every run plays its whole script and ends by itself with status 0.
+// stack: every run plays its whole script and ends by itself with status 0,
+// and one that waits on a non-blocking stream waits asleep.
 std::vector<StreamCase> StreamCases() {
+  // The max number set to 1 and a game won at once, up to its play-again
+  // prompt.
+  const std::string win = "\n2\n1\n1\n3\n1\n";
+  const std::string winScreens = kWelcome + kMainMenu + kSettings + kAskNumber +
+                                 MaxNumberSet(1, kShown) + kSettings + kStartOne + Win(1, kShown);
   return {
       // Every read fails: that ends the input, at once.
       {"DirectoryAsInput", {.input = Input::Directory}, "", kWelcome + kMainMenu, false},
       {"ClosedInput", {.input = Input::Closed}, "", kWelcome + kMainMenu, false},
       // A read that would block waits for the next line instead, and reads
       // it as soon as it comes: the input stays open after its last line,
-      // so a game that waited for it to close would never end.
+      // so a game that waited for it to close would never end. The lines
+      // come slowly enough that waiting for them takes a quarter of the run.
       {"NonBlockingInputFedSlowly",
-       {.input = Input::NonBlockingTrickle, .inputHeldOpen = true},
+       {.input = Input::NonBlockingTrickle,
+        .inputHeldOpen = true,
+        .lineWait = std::chrono::milliseconds(200)},
        kWinLoseAndNo,
        kWinLoseAndNoScreens},
       // A write that would block waits for the reader instead.
@@ -915,18 +970,53 @@ std::vector<StreamCase> StreamCases() {
        ManyGamesInput(),
        ManyGamesOutput()},
       {"SmallStack", {.smallStack = true}, kWinLoseAndNo, kWinLoseAndNoScreens},
+      // At a terminal the run ends the line that its last prompt left
+      // open, though the read that ended the run brought a line break:
+      // nothing echoed it (the input is no terminal, or one whose echo is
+      // off, whatever the output's terminal does), so the cursor stayed
+      // after the prompt. The "n" of a play-again prompt exits with nothing
+      // written after it. The prompt passes over line breaks, and the file
+      // holds more of them than a read takes at once, so that its last read
+      // comes after the prompt; the lines piped or typed come half a second
+      // apart, so that the last comes while the game waits for it, its
+      // pause long over.
+      {"FileToATerminal", ToATerminal(Input::File), win + std::string(1 << 20, '\n') + "n\n",
+       winScreens + "\n"},
+      {"PipeToATerminal", ToATerminal(Input::Trickle), win + "n\n", winScreens + "\n"},
+      {"QuietTerminal", ToATerminal(Input::QuietTerminal), win + "n\n", winScreens + "\n"},
   };
+}
+
+// Whether the run waits on a stream left non-blocking, where the game does
+// the waiting itself.
+bool WaitsOnANonBlockingStream(const Setup& setup) {
+  return setup.input == Input::NonBlockingTrickle || setup.output == Output::NonBlockingSlowReader;
+}
+
+// A game must wait for a non-blocking stream asleep, in poll, never trying
+// again and again. These runs wait for a quarter of their wall time or more
+// (most of the rest is the pauses after the settings), which a game busy
+// all the while spends as processor time; a game that sleeps takes under 1%
+// of the wall time natively and under 3% under qemu-user, its start and
+// translation included. A tenth lies well between the two, and a loaded
+// machine only widens the margin: it stretches the wall time, not the
+// processor time that a correct game needs.
+void ExpectWaitedAsleep(const Outcome& outcome) {
+  EXPECT_LT(outcome.cpu, outcome.wall / 10) << "busy for " << outcome.cpu.count() / 1000
+                                            << " ms of " << outcome.wall.count() / 1000 << " ms";
 }
 
 class BinaryStreams : public ::testing::TestWithParam<StreamCase> {};
 
 TEST_P(BinaryStreams, PlaysTheWholeScript) {
   if (kWindows && GetParam().posixOnly) {
-    GTEST_SKIP() << "a POSIX matter: Windows has no non-blocking console streams or stack limit";
+    GTEST_SKIP() << "a POSIX matter: Windows has no non-blocking console streams, stack limit "
+                    "or pseudo-terminal";
   }
   const Outcome outcome = RunGame(GetParam().input, GetParam().setup);
   ExpectCleanEnd(outcome);
   EXPECT_EQ(Mismatch(AsNative(outcome.output), GetParam().output), "");
+  if (WaitsOnANonBlockingStream(GetParam().setup)) ExpectWaitedAsleep(outcome);
 }
 
 INSTANTIATE_TEST_SUITE_P(States, BinaryStreams, ::testing::ValuesIn(StreamCases()),
