@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -139,6 +140,14 @@ enum class Comspec : std::uint8_t {
   Empty,    // set to nothing; likewise
 };
 
+// Natively: a copy of the program, started in place of the built one from
+// `folder`, with `path` as its PATH, or with no PATH at all where null.
+struct Copy {
+  std::string program;
+  std::string folder;
+  std::optional<std::string> path;
+};
+
 struct Setup {
   Input input = Input::File;
   Output output = Output::File;
@@ -155,6 +164,7 @@ struct Setup {
   // no COMSPEC: the 64-bit helper's runtime hands a 32-bit program a
   // standard error that goes nowhere.
   bool direct = false;
+  std::optional<Copy> copy{};
 };
 
 // For an input fed a line at a time and output read through a pipe: once
@@ -212,6 +222,16 @@ void SetNonBlocking(int fd) {
       setrlimit(RLIMIT_STACK, &limit);
     }
   }
+  std::string program = HUNCHLINE_BINARY;
+  if (setup.copy) {
+    if (chdir(setup.copy->folder.c_str()) != 0) _exit(126);
+    if (setup.copy->path) {
+      setenv("PATH", setup.copy->path->c_str(), 1);
+    } else {
+      unsetenv("PATH");
+    }
+    program = setup.copy->program;
+  }
   // The words of the command that starts the game, with its arguments last.
   std::vector<std::string> words;
   if (kWindows && setup.direct) {
@@ -225,9 +245,9 @@ void SetNonBlocking(int fd) {
     if (setup.comspec != Comspec::StandIn && chdir(HUNCHLINE_PLANTED_FOLDER) != 0) _exit(126);
     words = {launcher, HUNCHLINE_WITH_ENVIRONMENT, comspec, std::string("Z:") + HUNCHLINE_BINARY};
   } else if (*launcher != '\0') {
-    words = {launcher, HUNCHLINE_BINARY};
+    words = {launcher, program};
   } else {
-    words = {HUNCHLINE_BINARY};
+    words = {program};
   }
   words.insert(words.end(), setup.arguments.begin(), setup.arguments.end());
   std::vector<char*> argv;
