@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -53,6 +54,9 @@
 #endif
 #ifndef HUNCHLINE_TREE_MANUAL
 #define HUNCHLINE_TREE_MANUAL ""
+#endif
+#ifndef HUNCHLINE_INSTALLED_MANUAL
+#define HUNCHLINE_INSTALLED_MANUAL ""
 #endif
 
 namespace {
@@ -149,6 +153,14 @@ enum class Comspec : std::uint8_t {
 
 constexpr auto kTrickleWait = std::chrono::milliseconds(10);
 
+// Natively: a copy of the program, started in place of the built one from
+// `folder`, with `path` as its PATH, or with no PATH at all where null.
+struct Copy {
+  std::string program;
+  std::string folder;
+  std::optional<std::string> path;
+};
+
 struct Setup {
   Input input = Input::File;
   Output output = Output::File;
@@ -168,6 +180,7 @@ struct Setup {
   // no COMSPEC: the 64-bit helper's runtime hands a 32-bit program a
   // standard error that goes nowhere.
   bool direct = false;
+  std::optional<Copy> copy{};
 };
 
 // For an input fed a line at a time and output read through a pipe: once
@@ -224,6 +237,16 @@ void SetNonBlocking(int fd) {
       setrlimit(RLIMIT_STACK, &limit);
     }
   }
+  std::string program = HUNCHLINE_BINARY;
+  if (setup.copy) {
+    if (chdir(setup.copy->folder.c_str()) != 0) _exit(126);
+    if (setup.copy->path) {
+      setenv("PATH", setup.copy->path->c_str(), 1);
+    } else {
+      unsetenv("PATH");
+    }
+    program = setup.copy->program;
+  }
   // The words of the command that starts the game, with its arguments last.
   std::vector<std::string> words;
   if (kWindows && setup.direct) {
@@ -237,9 +260,9 @@ void SetNonBlocking(int fd) {
     if (setup.comspec != Comspec::StandIn && chdir(HUNCHLINE_PLANTED_FOLDER) != 0) _exit(126);
     words = {launcher, HUNCHLINE_WITH_ENVIRONMENT, comspec, std::string("Z:") + HUNCHLINE_BINARY};
   } else if (*launcher != '\0') {
-    words = {launcher, HUNCHLINE_BINARY};
+    words = {launcher, program};
   } else {
-    words = {HUNCHLINE_BINARY};
+    words = {program};
   }
   words.insert(words.end(), setup.arguments.begin(), setup.arguments.end());
   std::vector<char*> argv;
@@ -709,6 +732,158 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, BinaryArguments, ::testing::ValuesIn(Argu
                          [](const ::testing::TestParamInfo<ArgumentsCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// A folder of the test's own in the temporary folder, by its resolved path,
+// removed with all it holds when the test ends, however it ends.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string name = TemporaryName("scratch");
+    if (mkdtemp(name.data()) == nullptr) return;
+    std::error_code error;
+    path_ = std::filesystem::canonical(name, error);
+    if (error) path_ = name;
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  ~ScratchFolder() {
+    std::error_code error;
+    if (!path_.empty()) std::filesystem::remove_all(path_, error);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The built program copied into `bin`, made with its parents, as an
+// installation puts it there.
+std::filesystem::path PlaceProgram(const std::filesystem::path& bin) {
+  std::filesystem::create_directories(bin);
+  std::filesystem::copy_file(HUNCHLINE_BINARY, bin / "hunchline");
+  return bin / "hunchline";
+}
+
+// A manual page at `page`, made with its folders.
+void PlacePage(const std::filesystem::path& page) {
+  std::filesystem::create_directories(page.parent_path());
+  std::ofstream(page) << ".TH HUNCHLINE 6\n";
+}
+
+// Where an installation puts the page for the program in `bin`.
+std::filesystem::path InstalledPage(const std::filesystem::path& bin) {
+  return (bin / HUNCHLINE_INSTALLED_MANUAL).lexically_normal();
+}
+
+// A folder in `root` whose path is `length` characters long, through
+// folders whose names stay well within NAME_MAX.
+std::filesystem::path FolderOfLength(const std::filesystem::path& root, std::size_t length) {
+  std::string path = root.string();
+  while (length - path.size() > 250) path += "/" + std::string(200, 'd');
+  return path + "/" + std::string(length - path.size() - 1, 'd');
+}
+
+// `folder`, spelled with slashes after it to `length` characters, which
+// resolving it drops.
+std::string Padded(const std::filesystem::path& folder, std::size_t length) {
+  return folder.string() + std::string(length - folder.string().size(), '/');
+}
+
+constexpr std::size_t kPathMax = PATH_MAX;
+const std::string kByName = "man 6 hunchline";
+
+// What the help names for a page man must be given by its path: the page
+// resolved, links and all.
+std::string ByPath(const std::filesystem::path& page) {
+  std::error_code error;
+  return "man -l " + std::filesystem::canonical(page, error).string();
+}
+
+struct RulesPlaceCase {
+  const char* name;
+  std::filesystem::path program;
+  std::optional<std::string> path;  // the PATH it gets, none at all where null
+  std::filesystem::path folder;     // where it is started
+  std::string rules;                // where the help must say the rules are
+};
+
+// Copies of the program laid out in `root` as an installation lays them
+// out; one with a page beside it too, linked there as a build links it; one
+// with no page at all; and two whose installed page's path, joined to the
+// program's folder, just fits a PATH_MAX buffer with its NUL, or just does
+// not. Each is started with a PATH that holds the program's folder (among
+// others, last, after a missing folder, as an empty entry, or padded to
+// the longest entry that counts) or does not (also padded one further),
+// or with no PATH at all.
+std::vector<RulesPlaceCase> RulesPlaceCases(const std::filesystem::path& root) {
+  const std::filesystem::path bin = root / "installed" / "bin";
+  const std::filesystem::path program = PlaceProgram(bin);
+  PlacePage(InstalledPage(bin));
+  const std::string installed = ByPath(InstalledPage(bin));
+
+  const std::filesystem::path built = root / "built" / "bin";
+  const std::filesystem::path builtProgram = PlaceProgram(built);
+  PlacePage(InstalledPage(built));
+  PlacePage(root / "source" / "hunchline.6");
+  std::filesystem::create_symlink(root / "source" / "hunchline.6", built / "hunchline.6");
+
+  const std::filesystem::path bare = PlaceProgram(root / "bare" / "bin");
+
+  const std::size_t joined = 1 + std::string_view(HUNCHLINE_INSTALLED_MANUAL).size();
+  const std::filesystem::path fits = FolderOfLength(root / "fits", kPathMax - 1 - joined);
+  const std::filesystem::path fitsProgram = PlaceProgram(fits);
+  PlacePage(InstalledPage(fits));
+  const std::filesystem::path over = FolderOfLength(root / "over", kPathMax - joined);
+  const std::filesystem::path overProgram = PlaceProgram(over);
+  PlacePage(InstalledPage(over));
+
+  const std::string system = "/usr/bin:/bin";
+  const std::string missing = (root / "missing").string();
+  return {
+      {"NotOnPath", program, system, root, installed},
+      {"OnPathAmongOthers", program, "/usr/bin:" + bin.string() + ":/bin", root, kByName},
+      {"LastOnPath", program, system + ":" + bin.string(), root, kByName},
+      {"EmptyEntryStartedInItsFolder", program, "/usr/bin::/bin", bin, kByName},
+      {"EmptyLastEntryStartedElsewhere", program, "/usr/bin:", root, installed},
+      {"NoPath", program, std::nullopt, root, installed},
+      {"OnPathAfterAMissingFolder", program, missing + ":" + bin.string(), root, kByName},
+      {"OnPathAsAnEntryOfPathMaxLessOne", program, Padded(bin, kPathMax - 1), root, kByName},
+      {"AnEntryOfPathMaxIsPassedOver", program, Padded(bin, kPathMax) + ":/usr/bin", root,
+       installed},
+      {"NoPage", bare, system, root, kByName},
+      {"APageBesideWins", builtProgram, "/usr/bin:" + built.string(), root,
+       ByPath(built / "hunchline.6")},
+      {"InstalledPageJustFits", fitsProgram, system, root, ByPath(InstalledPage(fits))},
+      {"InstalledPageJustTooLong", overProgram, system, root, kByName},
+  };
+}
+
+// The last line of `text`, with its line break.
+std::string LastLine(const std::string& text) {
+  const std::size_t end = text.size() < 2 ? std::string::npos : text.rfind('\n', text.size() - 2);
+  return text.substr(end == std::string::npos ? 0 : end + 1);
+}
+
+// The help's last line, for copies of the program laid out elsewhere: a
+// page beside the program goes by its resolved path; else, where no
+// installed page is found or the program's folder is on PATH, the page goes
+// by name, as man finds an installed game's; else the installed page goes
+// by its resolved path. A page whose path does not fit a path buffer is not
+// found. Each expected line is worked out from the layout made here.
+TEST(BinaryRulesPlace, NamesThePageAsManFindsIt) {
+  if (kWindows) {
+    GTEST_SKIP() << "a POSIX matter: a Windows build names README.txt beside the program";
+  }
+  const ScratchFolder scratch;
+  ASSERT_FALSE(scratch.path().empty()) << "no scratch folder";
+  for (const RulesPlaceCase& c : RulesPlaceCases(scratch.path())) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = RunGame(
+        "", {.arguments = {"--help"}, .copy = Copy{c.program.string(), c.folder.string(), c.path}});
+    ExpectCleanEnd(outcome);
+    EXPECT_EQ(LastLine(outcome.output), "The full rules: " + c.rules + "\n");
+  }
+}
 
 struct LostOutputCase {
   const char* name;
