@@ -952,6 +952,15 @@ std::vector<TerminalCase> TerminalCases() {
   };
 }
 
+// `screens` with each clear written as `clear` instead.
+std::string WithClears(std::string screens, std::string_view clear) {
+  for (auto at = screens.find(kClear); at != std::string::npos;
+       at = screens.find(kClear, at + clear.size())) {
+    screens.replace(at, kClear.size(), clear);
+  }
+  return screens;
+}
+
 class BinaryTerminal : public ::testing::TestWithParam<TerminalCase> {};
 
 TEST_P(BinaryTerminal, ClearsAsTheTerminalCan) {
@@ -959,12 +968,7 @@ TEST_P(BinaryTerminal, ClearsAsTheTerminalCan) {
   const TerminalCase& c = GetParam();
   const Outcome outcome = RunGame(kWinLoseAndNo, {.output = c.output, .term = c.term});
   ExpectCleanEnd(outcome);
-  std::string expected = kWinLoseAndNoScreens;
-  for (auto at = expected.find(kClear); at != std::string::npos;
-       at = expected.find(kClear, at + c.clear.size())) {
-    expected.replace(at, kClear.size(), c.clear);
-  }
-  EXPECT_EQ(Mismatch(outcome.output, expected + c.ending), "");
+  EXPECT_EQ(Mismatch(outcome.output, WithClears(kWinLoseAndNoScreens, c.clear) + c.ending), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, BinaryTerminal, ::testing::ValuesIn(TerminalCases()),
@@ -978,12 +982,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, BinaryTerminal, ::testing::ValuesIn(Terminal
 // from: that one, a copy of COMSPEC's stand-in, would write the usual one.
 TEST(BinaryClear, RunsTheSystemCommandInterpreterWhereComspecNamesNone) {
   if (!kWindows) GTEST_SKIP() << "a Windows matter: natively a clear writes to the terminal";
-  std::string expected = kWinLoseAndNoScreens;
-  const std::string system(hunchline::testing::kSystemCls);
-  for (auto at = expected.find(kClear); at != std::string::npos;
-       at = expected.find(kClear, at + system.size())) {
-    expected.replace(at, kClear.size(), system);
-  }
+  const std::string expected = WithClears(kWinLoseAndNoScreens, hunchline::testing::kSystemCls);
   for (const Comspec comspec : {Comspec::Unset, Comspec::Empty}) {
     const Outcome outcome = RunGame(kWinLoseAndNo, {.comspec = comspec});
     ExpectCleanEnd(outcome);

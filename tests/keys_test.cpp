@@ -55,15 +55,8 @@ std::string AtPlayAgain(const std::string& shown, char key) {
 }
 
 std::string Lost() {
-  std::string shown = Welcome() + MainMenu() + GameStart(100);
-  for (int guess = 1; guess < 10; ++guess) shown += TooSmall() + NextGuess();
-  return shown + TooSmall() + GameOver(10);  // the last guess is judged, then the game ends
-}
-
-std::string Repeat(const std::string& text, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += text;
-  return out;
+  return Welcome() + MainMenu() + GameStart(100) + Repeat(TooSmall() + NextGuess(), 9) +
+         TooSmall() + GameOver(10);  // the last guess is judged, then the game ends
 }
 
 TEST(Keys, EveryByteIsOneKeyAtEveryScreenThatTakesOne) {

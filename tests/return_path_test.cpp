@@ -16,11 +16,6 @@ namespace hunchline::testing {
 namespace {
 
 const std::string kNul(1, '\0');
-std::string Repeat(const std::string& text, std::uint64_t times) {
-  std::string out;
-  for (std::uint64_t i = 0; i < times; ++i) out += text;
-  return out;
-}
 
 // Checks that the transcript ends with `tail` right after `lastScreen`.
 void ExpectEnding(const Played& played, const std::string& lastScreen, const std::string& tail) {

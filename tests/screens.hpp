@@ -86,6 +86,14 @@ inline std::string GameOver(int maxGuesses, const Markers& markers = {}) {
                 markers);
 }
 
+// `text`, `times` times over.
+inline std::string Repeat(std::string_view text, std::size_t times) {
+  std::string out;
+  out.reserve(text.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 // Counts the non-overlapping occurrences of `needle`.
 inline std::size_t Count(std::string_view haystack, std::string_view needle) {
   std::size_t count = 0;

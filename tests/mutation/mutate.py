@@ -424,23 +424,21 @@ class Terminal(Stage):
         return True
 
     def test(self, mutant):
-        native = self.run(["cmake", "--build", "--preset", "default", "-j", str(self.jobs)]) == 0
-        programs = ["build/default/hunchline"] if native else []
-        if mutant.region != "posix":
+        programs = []
+        if mutant.region != "windows":
+            if self.run(["cmake", "--build", "--preset", "default", "-j", str(self.jobs)]) != 0:
+                return "stillborn"
+            programs.append("build/default/hunchline")
+        if mutant.region != "posix" and shutil.which("wine") is not None:
             if not Windows(self.tree, self.jobs, self.log).build():
                 return "stillborn"
-            programs = [f"build/{p}/{e}" for p, e in zip(WINDOWS_PRESETS, ("hunchline64.exe", "hunchline32.exe"))]
-            if mutant.region == "both" and native:
-                programs.insert(0, "build/default/hunchline")
-        if not programs:
-            return "stillborn"
-        status = self.run(["tests/terminal/terminal_test.sh", *programs], timeout=600)
-        if status == 0:
-            return "passed"
-        if status is None:
-            return "timeout"
-        # Again, as a flaky test catches nothing.
-        return "passed" if self.run(["tests/terminal/terminal_test.sh", *programs], timeout=600) == 0 else "failed"
+            programs += ["build/windows-x64/hunchline64.exe", "build/windows-x86/hunchline32.exe"]
+        # Twice before it counts, as a flaky test catches nothing.
+        for _ in range(2):
+            status = self.run(["tests/terminal/terminal_test.sh", *programs], timeout=600)
+            if status in (0, None):
+                return "passed" if status == 0 else "timeout"
+        return "failed"
 
 
 class Command(Stage):
@@ -596,14 +594,13 @@ def summary(results, records, seconds, workers, whole):
     """The report: the figures, then each survivor and each wrong record."""
     lines, counts = [], {}
     for mutant, outcome, stage in results:
-        if outcome == "survived":
-            record = equivalent_of(mutant, records)
-            if record:
-                record.matched += 1
+        record = equivalent_of(mutant, records)
+        if record:
+            record.matched += 1
+            if outcome == "survived":
                 outcome = "equivalent"
-        elif equivalent_of(mutant, records):
-            equivalent_of(mutant, records).matched += 1
-            lines.append(f"WRONG {mutant.where()}: listed as equivalent, but {outcome} by {stage}")
+            else:
+                lines.append(f"WRONG {mutant.where()}: listed as equivalent, but {outcome} by {stage}")
         key = f"{outcome} by {stage}" if stage and outcome in ("caught", "timeout") else outcome
         counts[key] = counts.get(key, 0) + 1
         counts[f"operator {mutant.operator}"] = counts.get(f"operator {mutant.operator}", 0) + 1
