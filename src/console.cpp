@@ -6,6 +6,15 @@
 #include <limits>
 
 namespace hunchline {
+namespace {
+
+// White space between number tokens: space, tab, line feed, vertical tab,
+// form feed and carriage return. NUL is not white space.
+bool IsTokenSpace(int byte) {
+  return byte == ' ' || (byte >= '\t' && byte <= '\r');
+}
+
+}  // namespace
 
 bool Console::Fill() {
   if (inputEnded_) return false;
@@ -76,10 +85,6 @@ void Print(Console& console, std::string_view before, std::int32_t value, std::s
 
 int ReadKey(Console& console) {
   return console.Get();
-}
-
-bool IsTokenSpace(int byte) {
-  return byte == ' ' || (byte >= '\t' && byte <= '\r');
 }
 
 bool ReadToken(Console& console, std::span<char> buffer) {

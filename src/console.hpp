@@ -119,10 +119,6 @@ void Print(Console& console, std::string_view before, std::int32_t value, std::s
 // like any other), as 0..255, or kEndOfInput.
 int ReadKey(Console& console);
 
-// White space between number tokens: space, tab, line feed, vertical tab,
-// form feed and carriage return. NUL is not white space.
-bool IsTokenSpace(int byte);
-
 // Token read: skips white space, then takes the following run of other bytes
 // into `buffer` as NUL-terminated text. At most buffer.size() - 1 bytes are
 // kept; the rest of an overlong run is read and dropped. The white space that

@@ -98,10 +98,10 @@ Step JudgeTooLargeOrTooSmall(Game& game) {
   return JudgeAfterTooLarge(game);
 }
 
-// The step after a judgement made again on the way back, which must never
-// ask for a further guess: a guess judged wrong again finds the last game's
-// budget spent.
-Step Rejudged(const GameState& state, Step next) {
+// Checks that the step after a judgement made again on the return path
+// never asks for a further guess (a guess judged wrong again finds the last
+// game's budget spent), and passes it on.
+Step CheckNoFurtherGuess(const GameState& state, Step next) {
   HUNCHLINE_CHECK(next != Step::GuessAgain || state.usedGuesses == state.maxGuesses);
   return next;
 }
@@ -179,11 +179,11 @@ std::optional<Step> ResumeWaitingGame(Game& game) {
   HUNCHLINE_CHECK(CountersHold(pending));
   if (pending.winPrompts > 0) {
     --pending.winPrompts;
-    return Rejudged(game.state, JudgeTooLargeOrTooSmall(game));
+    return CheckNoFurtherGuess(game.state, JudgeTooLargeOrTooSmall(game));
   }
   if (pending.tooLargeJudgements > 0) {
     --pending.tooLargeJudgements;
-    return Rejudged(game.state, JudgeAfterTooLarge(game));
+    return CheckNoFurtherGuess(game.state, JudgeAfterTooLarge(game));
   }
   return std::nullopt;
 }

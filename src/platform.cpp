@@ -26,8 +26,8 @@
 namespace hunchline {
 namespace {
 
-// What a console call that failed was trying to do.
-enum class Wait : std::uint8_t { Readable, Writable };
+// Which way a console call that failed was moving bytes.
+enum class Direction : std::uint8_t { Input, Output };
 
 #ifdef _WIN32
 // Standard input and output stay in the text mode the runtime gives them: a
@@ -46,8 +46,8 @@ void WriteError(const char* bytes, std::size_t size) {
   static_cast<void>(_write(2, bytes, static_cast<unsigned>(size)));
 }
 // Whether a failed read or write is worth another try: the console's calls
-// fail for good, unless a signal cut them short.
-bool MayRetry(Wait /*wait*/) {
+// fail for good, unless a signal cut them short. Never waits.
+bool WaitForRetry(Direction /*direction*/) {
   return errno == EINTR;
 }
 bool IsTerminal(int fd) {
@@ -60,7 +60,7 @@ bool IsTerminal(int fd) {
 bool EchoFollowsOutput() {
   return IsTerminal(0);
 }
-bool AtLineStartAfterEcho(const char* /*bytes*/, int /*got*/, bool /*before*/) {
+bool AtLineStartAfterEcho(const char* /*bytes*/, int /*got*/, bool /*wasAtLineStart*/) {
   return true;
 }
 // system() runs its command with the program that COMSPEC names: the
@@ -103,15 +103,15 @@ void WriteError(const char* bytes, std::size_t size) {
 }
 // Whether a failed read or write is worth another try: after a signal, and
 // when the stream was left non-blocking by an earlier program, which makes a
-// call that would wait fail instead. Then this does the waiting, until the
+// call that would wait fail instead. Then this blocks in poll until the
 // stream is readable or writable (or has failed for good, which the next try
 // then meets); an error of poll itself other than a signal leaves the
 // failure as it was.
-bool MayRetry(Wait wait) {
+bool WaitForRetry(Direction direction) {
   if (errno == EINTR) return true;
   if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
-  pollfd ready =
-      wait == Wait::Readable ? pollfd{STDIN_FILENO, POLLIN, 0} : pollfd{STDOUT_FILENO, POLLOUT, 0};
+  pollfd ready = direction == Direction::Input ? pollfd{STDIN_FILENO, POLLIN, 0}
+                                               : pollfd{STDOUT_FILENO, POLLOUT, 0};
   while (poll(&ready, 1, -1) < 0) {
     if (errno != EINTR) return false;
   }
@@ -133,8 +133,8 @@ bool EchoFollowsOutput() {
 // A read from a terminal returns a line ended by Enter, echoed as a line
 // break, or text ended by Ctrl-D, which echoes nothing; Ctrl-D at the start
 // of a line ends the input and leaves the cursor where it was.
-bool AtLineStartAfterEcho(const char* bytes, int got, bool before) {
-  return got > 0 ? bytes[got - 1] == '\n' : before;
+bool AtLineStartAfterEcho(const char* bytes, int got, bool wasAtLineStart) {
+  return got > 0 ? bytes[got - 1] == '\n' : wasAtLineStart;
 }
 
 // A terminal that cannot clear, as TERM tells: an editor's shell buffer or
@@ -242,7 +242,7 @@ std::size_t SystemConsole::ReadRaw(char* buffer, std::size_t size) {
       if (echoFollows) atLineStart_ = AtLineStartAfterEcho(buffer, got, atLineStart_);
       return static_cast<std::size_t>(got);
     }
-    if (!MayRetry(Wait::Readable)) return 0;  // an unreadable input is an ended one
+    if (!WaitForRetry(Direction::Input)) return 0;  // an unreadable input is an ended one
   }
 }
 
@@ -251,7 +251,7 @@ bool SystemConsole::WriteRaw(std::string_view bytes) {
   while (!bytes.empty()) {
     const int wrote = WriteSome(bytes.data(), bytes.size());
     const int cause = errno;
-    if (wrote < 0 && MayRetry(Wait::Writable)) continue;
+    if (wrote < 0 && WaitForRetry(Direction::Output)) continue;
     // Output that cannot be written (its reader has gone, the device is
     // full, the descriptor is closed) is dropped, as a console program's
     // printf would drop it; the game goes on. The first cause is kept, for

@@ -70,6 +70,7 @@ using hunchline::testing::MaxGuessesSet;
 using hunchline::testing::MaxNumberPrompt;
 using hunchline::testing::MaxNumberSet;
 using hunchline::testing::Mismatch;
+using hunchline::testing::NextGuess;
 using hunchline::testing::SettingsMenu;
 using hunchline::testing::TooLarge;
 using hunchline::testing::TooSmall;
@@ -186,7 +187,7 @@ struct Setup {
 // For an input fed a line at a time and output read through a pipe: once
 // the script's lines are fed, what to type next, given the output so far
 // (nothing yet when empty). The input then stays open.
-using Answer = std::function<std::string(const std::string& output)>;
+using Typist = std::function<std::string(const std::string& output)>;
 
 constexpr rlim_t kSmallStack = 64 * 1024;
 constexpr auto kSlowReaderWait = std::chrono::milliseconds(2);
@@ -287,8 +288,8 @@ std::vector<std::string> Lines(const std::string& input) {
 // at a time and reads the output, as the setup asks.
 class Streams {
  public:
-  Streams(const Setup& setup, const Answer& answer, const std::string& input, int feed, int drain)
-      : setup_(setup), answer_(answer), lines_(Lines(input)), feed_(feed), drain_(drain) {}
+  Streams(const Setup& setup, const Typist& typist, const std::string& input, int feed, int drain)
+      : setup_(setup), typist_(typist), lines_(Lines(input)), feed_(feed), drain_(drain) {}
   Streams(const Streams&) = delete;
   Streams& operator=(const Streams&) = delete;
   ~Streams() {
@@ -320,13 +321,13 @@ class Streams {
 
  private:
   void FeedLine() {
-    if (next_ == lines_.size() && answer_ && output.size() > answered_) {
-      answered_ = output.size();
-      std::string line = answer_(output);
+    if (next_ == lines_.size() && typist_ && output.size() > typedFor_) {
+      typedFor_ = output.size();
+      std::string line = typist_(output);
       if (!line.empty()) lines_.push_back(std::move(line));
     }
     if (next_ == lines_.size()) {
-      if (setup_.inputHeldOpen || answer_) return;
+      if (setup_.inputHeldOpen || typist_) return;
       close(feed_);  // the end of input
       feed_ = -1;
       return;
@@ -354,10 +355,10 @@ class Streams {
   }
 
   const Setup& setup_;
-  const Answer& answer_;
+  const Typist& typist_;
   std::vector<std::string> lines_;
   std::size_t next_ = 0;
-  std::size_t answered_ = 0;  // how much output had come by the last answer
+  std::size_t typedFor_ = 0;  // how much output had come by the last line typed
   // Late enough that the game's first read finds nothing there yet.
   std::chrono::steady_clock::time_point nextLine_ =
       std::chrono::steady_clock::now() + 5 * kTrickleWait;
@@ -398,7 +399,7 @@ std::chrono::microseconds CpuTime(const rusage& usage) {
 }
 
 // Runs the game with `input` as its standard input, within a deadline.
-Outcome RunGame(const std::string& input, const Setup& setup = {}, const Answer& answer = {},
+Outcome RunGame(const std::string& input, const Setup& setup = {}, const Typist& typist = {},
                 std::chrono::seconds deadline = kDeadline) {
   std::string inPath = TemporaryName("in");
   std::string outPath = TemporaryName("out");
@@ -464,7 +465,7 @@ Outcome RunGame(const std::string& input, const Setup& setup = {}, const Answer&
   close(in);
   close(out);
   close(err);
-  Streams streams(setup, answer, input, feed, drain);
+  Streams streams(setup, typist, input, feed, drain);
   int raw = 0;
   rusage usage{};
   const auto end = started + deadline;
@@ -1060,22 +1061,24 @@ TEST(BinaryClock, SeedsEachGameFromTheWallClock) {
   constexpr int kMaxNumber = 30000;  // in reach of the narrow generator too
   std::time_t started = 0;
   int games = 0;
-  const auto answer = [&](const std::string& output) -> std::string {
+  const auto typist = [&](const std::string& output) -> std::string {
     const std::string shown = AsNative(output);
     if (shown.ends_with(GameStart(kMaxNumber, kShown))) {
       started = std::time(nullptr);
       return std::to_string(SecretAt(started, kMaxNumber)) + "\n";
     }
-    if (shown.ends_with("Enter your guess: ")) {
+    if (shown.ends_with(NextGuess(kShown))) {
       return std::to_string(SecretAt(started - 1, kMaxNumber)) + "\n";
     }
-    if (shown.ends_with(GameOver(2, kShown)) && ++games < 3) return "y";
-    return shown.ends_with("Play again? y/n ") ? "n\n" : "";
+    if (shown.ends_with(GameOver(2, kShown))) return ++games < 3 ? "y" : "n\n";
+    return shown.ends_with(Win(1, kShown)) || shown.ends_with(Win(2, kShown)) ? "n\n" : "";
   };
   const Outcome outcome = RunGame("\n2\n1\n30000\n2\n2\n3\n",
-                                  {.input = Input::Trickle, .output = Output::Pipe}, answer);
+                                  {.input = Input::Trickle, .output = Output::Pipe}, typist);
   ExpectCleanEnd(outcome);
-  EXPECT_EQ(hunchline::testing::Count(outcome.output, "Congratulations"), 1U)
+  EXPECT_EQ(hunchline::testing::Count(outcome.output, Win(1, kShown)) +
+                hunchline::testing::Count(outcome.output, Win(2, kShown)),
+            1U)
       << AsNative(outcome.output);
 }
 

@@ -27,7 +27,7 @@ TEST(Console, WritesABufferedScriptInLargeBlocks) {
   for (int game = 0; game < 1000; ++game) input += "0\ny\n";
   ScriptedConsole console(input + "0\nn\n");
   hunchline::Run(console);
-  EXPECT_EQ(Count(console.transcript, "Game Over!"), 1001U);
+  EXPECT_EQ(Count(console.transcript, GameOver(1)), 1001U);
   EXPECT_LE(console.rawWrites, 8);
 }
 

@@ -16,6 +16,8 @@ namespace hunchline::testing {
 namespace {
 
 const std::string kNul(1, '\0');
+// The prompt that ends a win and a game over: the last line of either.
+const std::string kPlayAgain = Win(1).substr(Win(1).rfind('\n') + 1);
 
 // Checks that the transcript ends with `tail` right after `lastScreen`.
 void ExpectEnding(const Played& played, const std::string& lastScreen, const std::string& tail) {
@@ -78,7 +80,7 @@ TEST(ReturnPath, AfterAWinPrintsNothingMore) {
   const std::string game = Guess(1000) + Guess(0) + Guess(s);
   const Played played = Play("\n1\n" + Repeat(game + "y", 5) + game + kNul + "garbage");
   ExpectEnding(played, Win(3), "");
-  EXPECT_EQ(Count(played.transcript, "Congratulations"), 6U);
+  EXPECT_EQ(Count(played.transcript, Win(3)), 6U);
 }
 
 TEST(ReturnPath, AfterAGameOverRejudgesTheLastGuess) {
@@ -218,7 +220,7 @@ TEST(ReturnPath, RejudgesOncePerWaitingRoutineAfterManyMixedGames) {
                                    ? Repeat(TooSmall() + GameOver(3), run.winPrompts + run.tooLarge)
                                    : Repeat(TooLarge() + GameOver(3), run.winPrompts);
       ExpectEnding(played, GameOver(3), tail);
-      EXPECT_EQ(Count(played.transcript, "I'm thinking"), static_cast<std::size_t>(games) + 1);
+      EXPECT_EQ(Count(played.transcript, GameStart(100)), static_cast<std::size_t>(games) + 1);
       if (games <= 300) {
         ScriptedConsole reference(run.input);
         reference::Run(reference);
@@ -269,9 +271,12 @@ TEST(ReturnPath, AgreesWithTheLiteralRenderingOnGeneratedScripts) {
     ScriptedConsole literal(input);
     reference::Run(literal);
     ASSERT_EQ(Mismatch(engine.transcript, literal.transcript), "") << "script " << script;
-    // Only the way back follows a play-again prompt with these screens.
-    rejudged += Count(engine.transcript, "y/n <CLS>Too") > 0 ? 1 : 0;
-    reprompted += Count(engine.transcript, "y/n <CLS>Enter the max") > 0 ? 1 : 0;
+    // Only the return path follows a play-again prompt with these screens.
+    const auto after = [&](const std::string& screen) {
+      return Count(engine.transcript, kPlayAgain + screen) > 0;
+    };
+    rejudged += after(TooLarge()) || after(TooSmall()) ? 1 : 0;
+    reprompted += after(MaxNumberPrompt()) || after(MaxGuessesPrompt()) ? 1 : 0;
   }
   // The generated scripts must actually reach the interesting ways back.
   EXPECT_GT(rejudged, 20);
