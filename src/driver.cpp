@@ -9,12 +9,13 @@
 namespace hunchline {
 namespace {
 
-// The way back runs innermost first, and game routines always lie inside
-// every settings menu (a game never opens the settings), so the games' debts
-// come first; once neither owes anything, main is back, and owes nothing.
-Step ComeBack(Game& game) {
-  // Only a key-waiting loop ended by NUL, or skipped, comes back, so every
-  // loop met on the way back is skipped too and reads nothing.
+// The continuations pending run innermost first. Every game lies above
+// every settings menu (a game never opens the settings), so the games' run
+// first; once none of either is left, only main's remains, which does
+// nothing.
+Step Return(Game& game) {
+  // Only a key-waiting loop ended by NUL, or skipped, returns, so every loop
+  // met on the return path is skipped too and reads nothing.
   HUNCHLINE_CHECK(game.state.menuChoice == 0);
   if (const std::optional<Step> next = ResumeWaitingGame(game)) return *next;
   if (const std::optional<Step> next = ResumeWaitingSettings(game)) return *next;
@@ -30,7 +31,7 @@ Step Perform(Game& game, Step step) {
     case Step::GameSettings: return GameSettings(game);
     case Step::AskMaxNumber: return AskMaxNumber(game);
     case Step::AskMaxGuesses: return AskMaxGuesses(game);
-    case Step::ComeBack: return ComeBack(game);
+    case Step::Return: return Return(game);
     case Step::Exit: break;
   }
   return Step::Exit;

@@ -19,9 +19,9 @@ bool ReadGuess(Game& game) {
 }
 
 // The play-again prompt's key-waiting loop, after a win or a game over.
-// Unmatched keys, such as the line break after the last guess, are passed
-// over. A loop entered with menuChoice at 0 (only on the way back) reads
-// nothing.
+// Unmatched keys, such as the line break after the last guess, are
+// ignored. A loop entered with menuChoice at 0 (only on the return path)
+// reads nothing.
 Step PlayAgain(Game& game) {
   GameState& state = game.state;
   while (state.menuChoice != 0) {
@@ -30,7 +30,7 @@ Step PlayAgain(Game& game) {
     if (state.menuChoice == 'Y' || state.menuChoice == 'y') return Step::PlayGame;
     if (state.menuChoice == 'N' || state.menuChoice == 'n') return Step::Exit;
   }
-  return Step::ComeBack;
+  return Step::Return;
 }
 
 // The magnitude of a max number other than 0: from 1 to 2^31.
@@ -74,20 +74,20 @@ std::int32_t DrawOrReuse(Game& game, unsigned seed) {
   return last.secret;
 }
 
-// The too-small test alone: where a CheckAnswer left waiting by a "too
-// large" resumes on the way back.
+// The too-small test alone: the continuation of a CheckAnswer that said
+// "too large".
 Step JudgeAfterTooLarge(Game& game) {
   if (game.state.guess < game.state.randomNumber) {
     clrScrn(game.console);
     Line(game.console, "Too small! Try a larger number.");
     return Step::GuessAgain;
   }
-  return Step::ComeBack;
+  return Step::Return;
 }
 
 // The too-large test, then the too-small test: the judgement of a wrong
-// guess, and on the way back the rest of a CheckAnswer left waiting by a
-// win prompt.
+// guess, and the continuation of a CheckAnswer whose win prompt started a
+// new game.
 Step JudgeTooLargeOrTooSmall(Game& game) {
   if (game.state.guess > game.state.randomNumber) {
     clrScrn(game.console);
@@ -146,8 +146,8 @@ Step CheckAnswer(Game& game) {
   Prompt(game.console, "Play again? y/n ");
   const Step next = PlayAgain(game);
   if (next == Step::PlayGame) ++game.pending.winPrompts;
-  // At a NUL the rest of this judgement would find the guess still right and
-  // do nothing, so this routine simply comes back.
+  // A NUL ends the prompt with the guess still right, and the rest of this
+  // judgement would then do nothing, so nothing is kept for it.
   return next;
 }
 
@@ -169,11 +169,10 @@ Step GuessAgain(Game& game) {
   return ReadGuess(game) ? Step::CheckAnswer : Step::Exit;
 }
 
-// While game routines come back nothing changes the game state: a guess
-// judged wrong again means the last game ended spent, so GuessAgain shows
-// the game-over screen and its loop, with menuChoice at 0, reads nothing.
-// Each of them thus does the same whatever its place, and counting them is
-// enough.
+// Runs the next pending game continuation. While they run nothing changes
+// the game state (a guess judged wrong again finds the last game's budget
+// spent, so GuessAgain shows the game-over screen and reads nothing), so
+// each of a kind does the same at any depth and a count of each is enough.
 std::optional<Step> ResumeWaitingGame(Game& game) {
   PendingReturns& pending = game.pending;
   HUNCHLINE_CHECK(CountersHold(pending));

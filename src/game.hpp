@@ -18,8 +18,8 @@ Step CheckAnswer(Game& game);
 // The game-over screen once the budget is spent, else the next guess.
 Step GuessAgain(Game& game);
 
-// On the way back after a NUL key: the step that the next waiting game
-// routine runs, or none once no game routine owes anything.
+// On the return path: the step that the next pending game continuation
+// runs, or none once no game continuation is left.
 std::optional<Step> ResumeWaitingGame(Game& game);
 
 // The secret number for a draw of `drawn` (0 or more) and `maxNumber`

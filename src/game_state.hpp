@@ -1,5 +1,5 @@
-// The state every screen routine shares, and what the routines still owe on
-// the way back from their hand-offs.
+// The state every screen routine shares, and the continuations pending on
+// the return path.
 #pragma once
 
 #include <array>
@@ -34,42 +34,34 @@ struct GameState {
 
 enum class Setting : std::uint8_t { MaxNumber, MaxGuesses };
 
-// Every screen hands off to the next as if by a call that, in normal play,
-// never comes back. Only a NUL key ends a key-waiting loop, and then each
-// waiting routine, innermost first, finishes the steps listed after its
-// hand-off. Most of those leftovers do nothing; the ones below are the only
-// ones that can, and they are counted rather than stacked, so a run of any
-// length needs this much memory and no more. Each screen file records and
-// settles its own routines' debts: game.cpp the game routines', main.cpp the
-// settings menus'.
-//
-// Routines that owe nothing are not recorded: PlayGame after its judgement,
-// GuessAgain after a further guess or a new game, CheckAnswer after "too
-// small", a settings menu that started a game, and main.
+// The counted stack that stands in for the call stack: the continuations
+// pending that can still do something once a NUL key starts the return
+// path, each kind counted instead of stacked, so a run of any length needs
+// this much memory and no more (DEVELOPING.md, "The return path", says why
+// that is enough). game.cpp keeps the game's, main.cpp the settings menus'.
 struct PendingReturns {
-  // CheckAnswer routines that started a new game from their win prompt: on
-  // the way back they judge the guess again, from the too-large test on.
+  // CheckAnswers whose win prompt started a new game; each continues with
+  // the too-large test, then the too-small test.
   std::uint64_t winPrompts = 0;
-  // CheckAnswer routines that said "too large": on the way back they make
-  // the too-small test.
+  // CheckAnswers that said "too large"; each continues with the too-small
+  // test.
   std::uint64_t tooLargeJudgements = 0;
-  // Settings menus waiting after a setting, innermost first, each kind once:
-  // on the way back the innermost of each kind asks again while its value is
-  // out of range, and the outer ones then find it in range.
+  // Settings menus waiting after a setting, innermost first, at most one of
+  // each setting: each asks again while its value is out of range.
   std::array<Setting, 2> settings{};
   std::uint8_t settingCount = 0;
 };
 
-// Whether the counters hold what a run can owe. One taken below zero would
-// wrap to about 2^64, far more routines than any run leaves waiting (2^63
+// Whether the counters hold what a run can leave pending. One taken below
+// zero would wrap to about 2^64, far more than any run leaves (2^63
 // judgements would take centuries).
 inline bool CountersHold(const PendingReturns& pending) {
   constexpr std::uint64_t kBeyondAnyRun = std::uint64_t{1} << 63U;
   return pending.winPrompts < kBeyondAnyRun && pending.tooLargeJudgements < kBeyondAnyRun;
 }
 
-// Whether a game routine still owes something on the way back.
-inline bool GameRoutinesWait(const PendingReturns& pending) {
+// Whether a game continuation is still pending.
+inline bool GameContinuationsPending(const PendingReturns& pending) {
   return pending.winPrompts > 0 || pending.tooLargeJudgements > 0;
 }
 

@@ -32,11 +32,12 @@ bool IsOutOfRange(const GameState& state, Setting setting) {
   return state.*screen.value < screen.least;
 }
 
-// Adds a settings menu waiting after `setting` as the innermost one. A game
-// never opens the settings, so no game routine waits inside a settings menu
-// (which lets the way back settle the games' debts first).
+// Keeps a settings menu waiting after `setting` as the innermost one; a
+// menu further out waiting after the same setting is dropped, since it
+// finds the value in range once the inner one has asked. A game never opens
+// the settings, so no game continuation is pending yet.
 void PushSetting(PendingReturns& pending, Setting setting) {
-  HUNCHLINE_CHECK(!GameRoutinesWait(pending));
+  HUNCHLINE_CHECK(!GameContinuationsPending(pending));
   if (pending.settingCount > 0 && pending.settings[0] == setting) return;
   // Either it is new, or it was the outer one and now moves inside the other.
   if (pending.settingCount < pending.settings.size()) ++pending.settingCount;
@@ -64,8 +65,8 @@ Step AskSetting(Game& game, Setting setting) {
   clrScrn(console);
   Print(console, screen.confirmation, game.state.*screen.value, "\n");
   console.Pause();
-  // This menu now waits for the one shown next; on the way back it asks
-  // again while the value is out of range.
+  // This menu now waits for the one shown next; its continuation asks again
+  // while the value is out of range.
   PushSetting(game.pending, setting);
   return Step::GameSettings;
 }
@@ -85,9 +86,9 @@ Step main(Game& game) {
   game.state.menuChoice = ReadKey(console);
   if (game.state.menuChoice == '1') return Step::PlayGame;
   if (game.state.menuChoice == '2') return Step::GameSettings;
-  // '3' exits, and so does any other key or end of input; should a game or
-  // the settings menu ever come back here, menuChoice is 0 and main's
-  // remaining tests fail, so it owes nothing on the way back.
+  // '3' exits, and so does any other key or end of input. Main's
+  // continuation, the rest of these tests, finds menuChoice at 0 on the
+  // return path and does nothing, so nothing is kept for it.
   return Step::Exit;
 }
 
@@ -99,7 +100,8 @@ Step GameSettings(Game& game) {
   Line(console, "Select an option by entering one of the numbers below.");
   Line(console, "1. Change Max Number     2. Change Max Guesses     3. Play");
   // Entered from the main menu with '2', so the first key read here is the
-  // line break after it; entered with menuChoice at 0 only on the way back.
+  // line break after it; entered with menuChoice at 0 only on the return
+  // path.
   while (state.menuChoice != 0) {
     state.menuChoice = ReadKey(console);
     if (state.menuChoice == kEndOfInput) return Step::Exit;
@@ -112,7 +114,7 @@ Step GameSettings(Game& game) {
     }
     if (state.menuChoice == '3') return Step::PlayGame;
   }
-  return Step::ComeBack;
+  return Step::Return;
 }
 
 Step AskMaxNumber(Game& game) {
@@ -125,8 +127,8 @@ Step AskMaxGuesses(Game& game) {
 
 std::optional<Step> ResumeWaitingSettings(Game& game) {
   PendingReturns& pending = game.pending;
-  // The games' routines, inside every settings menu, come back first.
-  HUNCHLINE_CHECK(!GameRoutinesWait(pending));
+  // The games' continuations, above every settings menu, have all run.
+  HUNCHLINE_CHECK(!GameContinuationsPending(pending));
   while (pending.settingCount > 0) {
     const Setting innermost = pending.settings[0];
     if (IsOutOfRange(game.state, innermost)) return ScreenOf(innermost).ask;

@@ -20,8 +20,8 @@ Step GameSettings(Game& game);
 Step AskMaxNumber(Game& game);
 Step AskMaxGuesses(Game& game);
 
-// On the way back after a NUL key: the prompt that the innermost waiting
-// settings menu asks again, or none once no settings menu owes anything.
+// On the return path: the prompt that the innermost waiting settings menu
+// asks again, or none once every waiting menu finds its value in range.
 std::optional<Step> ResumeWaitingSettings(Game& game);
 
 }  // namespace hunchline

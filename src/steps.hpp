@@ -1,10 +1,9 @@
-// The game as a set of steps run by one driver loop.
-//
-// Each screen routine is a step: it does its part and names the step that
-// runs next, instead of calling the next screen. A hand-off is thus a jump,
-// and what a routine would still do once its hand-off came back is recorded
-// in Game::pending by its own screen file, which also carries it out when a
-// NUL key starts the way back.
+// The game as a trampoline: each screen routine is a step that does its
+// part and returns the step to run next instead of calling it, and one
+// driver loop (Run, driver.cpp) runs the steps, so the native stack never
+// grows. The continuations that a call stack would hold are kept, counted,
+// in Game::pending (game_state.hpp). DEVELOPING.md, "The return path",
+// argues the design once, with a worked example.
 #pragma once
 
 #include "game_state.hpp"
@@ -19,7 +18,7 @@ enum class Step : std::uint8_t {
   GameSettings,   // settings menu
   AskMaxNumber,   // max-number prompt and confirmation
   AskMaxGuesses,  // max-guesses prompt and confirmation
-  ComeBack,       // the innermost waiting routine finishes its steps
+  Return,         // the innermost pending continuation runs
   Exit,           // the run ends
 };
 

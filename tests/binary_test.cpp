@@ -582,7 +582,7 @@ Case SettingsAtTheEndsOfTheIntRange() {
 }
 
 // Every byte but the keys of a play-again prompt (y, Y, n, N and NUL) is
-// passed over there: none ends the input or counts as a key, so the 'y'
+// ignored there: none ends the input or counts as a key, so the 'y'
 // after them all starts the next game. On Windows, Ctrl-Z is left out: text
 // mode ends the input there.
 Case EveryOtherByteAtAPlayAgainPrompt() {

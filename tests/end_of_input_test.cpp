@@ -37,7 +37,7 @@ TEST(EndOfInput, EndsTheRunAtEveryKindOfRead) {
       {"token ended by end of input", "\n2\n1\n50",
        Welcome() + MainMenu() + SettingsMenu() + MaxNumberPrompt() + MaxNumberSet(50) +
            SettingsMenu()},
-      {"re-prompt on the way back", std::string("\n2\n1\n1\n\0", 8),
+      {"re-prompt on the return path", std::string("\n2\n1\n1\n\0", 8),
        Welcome() + MainMenu() + SettingsMenu() + MaxNumberPrompt() + MaxNumberSet(1) +
            SettingsMenu() + MaxNumberPrompt()},
       // A game that can only end by a right guess must not wait for ever.
@@ -66,7 +66,7 @@ TEST(EndOfInput, EveryPrefixOfARunEndsItWithWhatItShowedSoFar) {
       // that game lost on its budget of two, then no.
       "\n2\n1\n1\n2\n2\n3\n7\n1\nyes\n0\nn\n",
       // The defaults from the main menu: too large, a win, a game lost with
-      // a too-large last guess, then NUL: the win prompt's judgement speaks.
+      // a too-large last guess, then NUL: the win prompt's judgement prints.
       "\n1\n1000\n" + won + "\ny\n0 0 0 0 0 0 0 0 0 1000\n" + nul,
       // Both limits out of range, a game, NUL at its win prompt: the way
       // back asks for the max number, then for the budget.

@@ -47,7 +47,7 @@ TEST(Game, PlayAgainKeys) {
   const int secret = SecretFor(100);
   const std::string won = "\n1\n" + Guess(secret);
   const std::string wonScreens = Welcome() + MainMenu() + GameStart(100) + Win(1);
-  // Other keys are passed over one by one; Y and y start a new game with the
+  // Other keys are ignored one by one; Y and y start a new game with the
   // same limits; "yes" leaves "es" as that game's first guess.
   EXPECT_EQ(Play(won + "x?N").transcript, wonScreens);
   EXPECT_EQ(Play(won + "Y" + Guess(secret) + "n").transcript, wonScreens + GameStart(100) + Win(1));

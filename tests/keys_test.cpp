@@ -2,7 +2,7 @@
 // taken whole, as the one key, whatever it is (a carriage return, a NUL, an
 // 8-bit byte), and only the keys the screen names do anything but what any
 // other byte does. Each script goes on with a key that the next read shows,
-// so that a byte passed over, or taken as two, changes the transcript.
+// so that a byte ignored, or taken as two, changes the transcript.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,15 +43,15 @@ std::string AtSettingsMenu(char key) {
   if (key == '1') return shown + MaxNumberPrompt() + MaxNumberSet(3) + SettingsMenu();
   if (key == '2') return shown + MaxGuessesPrompt() + MaxGuessesSet(3) + SettingsMenu();
   if (key == '3') return shown + GameStart(100) + Judged(3);  // "3" is the first guess
-  if (key == '\0') return shown;                              // the way back, with nothing waiting
-  return shown + GameStart(100);                              // passed over: then "3" plays
+  if (key == '\0') return shown;                              // the return path, nothing pending
+  return shown + GameStart(100);                              // ignored: then "3" plays
 }
 
 // At "Play again? y/n" after `shown`: "y" follows the key.
 std::string AtPlayAgain(const std::string& shown, char key) {
   if (key == 'y' || key == 'Y') return shown + GameStart(100) + Judged(0);  // "y" reads as 0
   if (key == 'n' || key == 'N' || key == '\0') return shown;  // no routine waits after these
-  return shown + GameStart(100);                              // passed over: then "y" plays
+  return shown + GameStart(100);                              // ignored: then "y" plays
 }
 
 std::string Lost() {

@@ -44,7 +44,7 @@ TEST(Menus, ShowTheirScreensAndFollowTheirKeys) {
       {"a zero max number becomes 100 at the game start", "\n2\n1\nabc\n3\n",
        Welcome() + MainMenu() + SettingsMenu() + MaxNumberPrompt() + MaxNumberSet(0) +
            SettingsMenu() + GameStart(100)},
-      {"once in range, 1 and 2 are passed over like other keys", "\n2\n1\n50\n2\n3\n1x2\n",
+      {"once in range, 1 and 2 are ignored like other keys", "\n2\n1\n50\n2\n3\n1x2\n",
        Welcome() + MainMenu() + SettingsMenu() + MaxNumberPrompt() + MaxNumberSet(50) +
            SettingsMenu() + MaxGuessesPrompt() + MaxGuessesSet(3) + SettingsMenu()},
       {"2 asks again while the budget is below 1", "\n2\n2\n0\n2\n-4\n2\n1\n2\n",

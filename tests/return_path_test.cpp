@@ -1,5 +1,6 @@
-// The way back after a NUL key: every waiting routine finishes its steps on
-// the game state of that moment, innermost first.
+// The return path after a NUL key: every pending continuation runs on the
+// game state of that moment, innermost first (DEVELOPING.md, "The return
+// path").
 #include <gtest/gtest.h>
 
 #include <random>
@@ -29,8 +30,8 @@ void ExpectEnding(const Played& played, const std::string& lastScreen, const std
 }
 
 #ifdef HUNCHLINE_CHECKED
-// What keeps the way back's rules: a broken one stops the run at once, on
-// the error stream, naming the rule and its place.
+// What keeps the return path's rules: a broken one stops the run at once,
+// on the error stream, naming the rule and its place.
 TEST(ReturnPathDeathTest, ABrokenRuleStopsTheRunAndSaysWhich) {
   const int waiting = 3;
   EXPECT_DEATH(HUNCHLINE_CHECK(waiting <= 2),
@@ -38,8 +39,8 @@ TEST(ReturnPathDeathTest, ABrokenRuleStopsTheRunAndSaysWhich) {
 }
 #endif
 
-// The rules those checks hold the way back's record to, each told a state
-// that keeps it from one that breaks it.
+// The rules those checks hold PendingReturns to, each told a state that
+// keeps it from one that breaks it.
 TEST(ReturnPathRules, TellAStateThatHoldsFromOneThatBreaks) {
   constexpr std::uint64_t kWrapped = std::uint64_t{0} - 1;  // a counter taken below zero
   constexpr std::uint64_t kMost = (std::uint64_t{1} << 63U) - 1;
@@ -54,9 +55,9 @@ TEST(ReturnPathRules, TellAStateThatHoldsFromOneThatBreaks) {
   EXPECT_FALSE(CountersHold(counters(kMost + 1, 0)));
   EXPECT_FALSE(CountersHold(counters(0, kMost + 1)));
   EXPECT_FALSE(CountersHold(counters(kWrapped, 0)));
-  EXPECT_FALSE(GameRoutinesWait(counters(0, 0)));
-  EXPECT_TRUE(GameRoutinesWait(counters(1, 0)));
-  EXPECT_TRUE(GameRoutinesWait(counters(0, 1)));
+  EXPECT_FALSE(GameContinuationsPending(counters(0, 0)));
+  EXPECT_TRUE(GameContinuationsPending(counters(1, 0)));
+  EXPECT_TRUE(GameContinuationsPending(counters(0, 1)));
 
   struct Waiting {
     std::uint8_t count;
@@ -85,8 +86,8 @@ TEST(ReturnPath, AfterAWinPrintsNothingMore) {
 
 TEST(ReturnPath, AfterAGameOverRejudgesTheLastGuess) {
   const int s = SecretFor(100);
-  const std::string winAfterTooLarge = Guess(1000) + Guess(s) + "y";  // owes twice
-  const std::string lost = Guess(1000) + Repeat(Guess(0), 9);         // owes once
+  const std::string winAfterTooLarge = Guess(1000) + Guess(s) + "y";  // two continuations
+  const std::string lost = Guess(1000) + Repeat(Guess(0), 9);         // one continuation
   // Too small last: every routine left after "too large" or at a win prompt
   // says "too small" again and finds the budget spent.
   ExpectEnding(Play("\n1\n" + winAfterTooLarge + lost + kNul), GameOver(10),
@@ -122,7 +123,7 @@ TEST(ReturnPath, GoesOnThroughTheSettingsBelowAGame) {
   ExpectEnding(Play("\n2\n1\n1\n3\n5\n1\n" + kNul + "1 7"), Win(2),
                MaxNumberPrompt() + MaxNumberSet(1) + SettingsMenu() + MaxNumberPrompt() +
                    MaxNumberSet(7) + SettingsMenu());
-  // Both limits out of range through two games: the way back asks for the
+  // Both limits out of range through two games: the return path asks for the
   // one set last first, even after games were played with them.
   ExpectEnding(Play("\n2\n2\n-1\n1\n1\n3\n0\n1\ny1\n" + kNul + "2 2"), Win(1),
                MaxNumberPrompt() + MaxNumberSet(2) + SettingsMenu() + MaxGuessesPrompt() +
@@ -138,7 +139,7 @@ void PrintTo(const OrderCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-// The order of the way back, in whole transcripts. A max number of 1 makes
+// The order of the return path, in whole transcripts. A max number of 1 makes
 // every secret 1 (the generator's value modulo 1, plus 1).
 std::vector<OrderCase> OrderCases() {
   const std::string toSettings = Welcome() + MainMenu() + SettingsMenu();
@@ -180,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReturnPathOrder, ::testing::ValuesIn(OrderCases(
 
 // A run of `games` games with a budget of three, each won or lost at random,
 // ending with a game lost on a guess too small or too large and a NUL. It
-// keeps count of the routines the way back will make speak.
+// keeps count of the continuations that the return path will make print.
 struct MixedRun {
   std::string input = "\n2\n2\n3\n3\n";
   std::uint64_t winPrompts = 0;
@@ -232,7 +233,7 @@ TEST(ReturnPath, RejudgesOncePerWaitingRoutineAfterManyMixedGames) {
 
 TEST(ReturnPath, SettingsAndGamesAtModerateDepthAgreeWithTheLiteralRendering) {
   // Hundreds of settings below hundreds of games, then a NUL, then answers
-  // for the prompts the way back asks again. Both limits stay out of range
+  // for the prompts the return path asks again. Both limits stay out of range
   // to the end, the budget set last, so its prompt comes back first.
   std::string input = "\n2\n";
   for (int i = 0; i < 300; ++i) input += i % 3 == 0 ? "1 1 " : "2 0 ";
@@ -251,7 +252,7 @@ TEST(ReturnPath, SettingsAndGamesAtModerateDepthAgreeWithTheLiteralRendering) {
 
 // Random scripts over the keys and tokens that matter, played by the engine
 // and by the literal recursive rendering: the transcripts must agree byte
-// for byte, the way back included.
+// for byte, the return path included.
 TEST(ReturnPath, AgreesWithTheLiteralRenderingOnGeneratedScripts) {
   const std::vector<std::string> pieces = {
       "\n", "\n", " ", "1", "1", "2", "2", "3", "3", "y", "y", "Y", "n", "x", kNul, kNul, "0", "-1",

@@ -37,7 +37,7 @@ constexpr std::size_t kCrossCheckLimit = 4096;
 
 // After input has ended at most this much may still happen: a token cut
 // short by the end is used, which can show its confirmation, the settings
-// menu and, on the way back, the prompt for a setting still out of range.
+// menu and, on the return path, the prompt for a setting still out of range.
 constexpr int kScreensAfterEnd = 3;
 constexpr int kPausesAfterEnd = 1;
 
