@@ -1,7 +1,7 @@
 /* The floor for the game's start-up: a minimal C program that does what a
    run with empty input does. It shows the welcome screen, meets the end of
    input, shows the main menu and exits: two writes and one read, as the
-   game makes. */
+   game makes. tests/screen_texts_test.cpp holds its texts to the game's. */
 #include <stdio.h>
 
 static void Screen(const char* text) {

@@ -1,7 +1,8 @@
-// The screens as the player sees them, built from the game's texts, so that
-// tests can spell out whole transcripts, and a comparison of transcripts
-// that stays cheap when they are megabytes long. Nothing here depends on
-// the game, so that the end-to-end tests of the built programs use it too.
+// The screens as the player sees them, spelled apart from the game's texts
+// (screen_texts_test.cpp holds the two alike), so that tests can spell out
+// whole transcripts, and a comparison of transcripts that stays cheap when
+// they are megabytes long. Nothing here depends on the game, so that the
+// end-to-end tests of the built programs use it too.
 #pragma once
 
 #include <algorithm>

@@ -3,6 +3,8 @@
 
 # shellcheck source=scripts/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
+# shellcheck source=tests/screens.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../screens.sh"
 
 export LC_ALL=C  # one sort order for the lists compared below
 
@@ -36,7 +38,8 @@ files_under() {
 plays_a_game() {
   local output
   output=$(printf '\n2\n1\n1\n2\n1\n3\n1\nn\n' | timeout 30 ${2:+"$2"} "$1"; echo "exit status $?")
-  local want=$'Congratulations! You guessed the right number in 1 guesses!\nPlay again? y/n exit status 0'
+  local want
+  want="$(screen_win 1) exit status 0"
   [ "${output: -${#want}}" = "${want}" ] ||
     fail "$1 did not play the scripted game to a win; its output ended: $(tail -c 200 <<<"${output}")"
 }

@@ -24,6 +24,8 @@
 # and wine get a home of their own (its history, wine's menus), which goes,
 # with the wine prefix, when the test ends.
 set -uo pipefail
+# shellcheck source=tests/screens.sh
+source "$(dirname "$0")/../screens.sh"
 
 if ! command -v tmux >/dev/null 2>&1; then
   echo "terminal test skipped: tmux is not installed"
@@ -126,30 +128,29 @@ play() {
 
   type_line "${command}"
   above=${kept}
-  wait_for "welcome screen" $'Welcome to Hunchline! (Quillmere Edition)\nPress ENTER to begin.' 60
+  wait_for "welcome screen" "${screen_welcome}" 60
   type_line ""
-  wait_for "main menu" $'Main Menu\nSelect an option by pressing the number on your keyboard.\n1. Play     2. Game Settings     3. Exit'
-  settings=$'Game Settings\nSelect an option by entering one of the numbers below.\n1. Change Max Number     2. Change Max Guesses     3. Play'
+  wait_for "main menu" "${screen_main_menu}"
   type_line 2
-  wait_for "settings menu" "${settings}"
+  wait_for "settings menu" "${screen_settings}"
   # A max number of 1 makes the secret number 1, whatever the clock.
   type_line 1
-  wait_for "max-number prompt" 'Enter the max number, must be positive, larger than 1, and an integer:'
+  wait_for "max-number prompt" "${screen_max_number_prompt}"
   type_line 1
-  wait_for "settings menu after the setting" "${settings}"
+  wait_for "settings menu after the setting" "${screen_settings}"
   type_line 2
-  wait_for "max-guesses prompt" 'Enter the max number of guesses, must be positive and an integer:'
+  wait_for "max-guesses prompt" "${screen_max_guesses_prompt}"
   type_line 2
-  wait_for "settings menu after both settings" "${settings}"
+  wait_for "settings menu after both settings" "${screen_settings}"
   type_line 3
-  wait_for "game start" $'I\'m thinking of a number between 1 and 1\nEnter your guess:'
+  wait_for "game start" "$(screen_game_start 1)"
   expect_cursor "game start" "18 1"
 
   typed=${EPOCHREALTIME}
   type_line 5
-  wait_for "too-large line" 'Too large! Try a smaller number.'
+  wait_for "too-large line" "${screen_too_large}"
   shown=${seen}
-  wait_for "next guess prompt" 'Enter your guess:'
+  wait_for "next guess prompt" "${screen_next_guess}"
   expect_cursor "next guess prompt" "18 0"
   # Polling every 50 ms sees each screen at most that late (plus a capture).
   awk -v typed="${typed}" -v shown="${shown}" -v replaced="${seen}" 'BEGIN {
@@ -163,13 +164,13 @@ play() {
   # once, with no read or pause between, so only output written in order
   # with its clears leaves it alone on the pane.
   type_line 7
-  wait_for "game-over screen" $'Game Over!\nYou were unable to guess the number in 2 guesses\nPlay again? y/n'
+  wait_for "game-over screen" "$(screen_game_over 2)"
   expect_cursor "game-over screen" "16 2"
 
   type_line y
-  wait_for "next game start" $'I\'m thinking of a number between 1 and 1\nEnter your guess:'
+  wait_for "next game start" "$(screen_game_start 1)"
   type_line 1
-  won=$'Congratulations! You guessed the right number in 1 guesses!\nPlay again? y/n'
+  won=$(screen_win 1)
   wait_for "win screen" "${won}"
   expect_cursor "win screen" "16 1"
 
@@ -206,22 +207,22 @@ end_of_input() {
   wait_for "fresh shell" 'shell$'
   type_line "${command}"
   [[ ${name} != *.exe ]] || above="shell\$ ${command}"$'\n'
-  wait_for "welcome screen, second run" $'Welcome to Hunchline! (Quillmere Edition)\nPress ENTER to begin.' 60
+  wait_for "welcome screen, second run" "${screen_welcome}" 60
   type_line ""
-  wait_for "main menu, second run" $'Main Menu\nSelect an option by pressing the number on your keyboard.\n1. Play     2. Game Settings     3. Exit'
+  wait_for "main menu, second run" "${screen_main_menu}"
   type_line 1
-  wait_for "game start, second run" $'I\'m thinking of a number between 1 and 100\nEnter your guess:'
+  wait_for "game start, second run" "$(screen_game_start 100)"
   type_line 0  # always too small
-  wait_for "too-small line" 'Too small! Try a larger number.'
+  wait_for "too-small line" "${screen_too_small}"
   [[ ${name} == *.exe ]] || t send-keys -t play Enter  # typed ahead
-  wait_for "next guess prompt, second run" 'Enter your guess:'
+  wait_for "next guess prompt, second run" "${screen_next_guess}"
   t send-keys -t play "${keys[@]}"
-  wait_for "shell after the end of input" "Enter your guess:${echoed}"$'\nshell$'
+  wait_for "shell after the end of input" "${screen_next_guess}${echoed}"$'\nshell$'
 
   # Input from a pipe, not the terminal: no echo ends the last line, so the
   # game ends it itself.
   fresh_run "${name}" "${command} <<< \$'\\n1\\n0'"
-  wait_for "shell after piped input" $'Enter your guess:\nshell$' 60
+  wait_for "shell after piped input" "${screen_next_guess}"$'\nshell$' 60
   [[ ${name} != *.exe ]] || return 0
   # Natively, where the echo of what a read takes tells where the cursor is:
   # Enter alone, read by itself, ends the prompt's line, so Ctrl-D then
@@ -229,17 +230,17 @@ end_of_input() {
   # shows the main menu, whose last line is ended, and ends there) adds none
   # either.
   fresh_run "${name}" "${command}"
-  wait_for "welcome screen, third run" $'Welcome to Hunchline! (Quillmere Edition)\nPress ENTER to begin.'
+  wait_for "welcome screen, third run" "${screen_welcome}"
   type_line ""
   type_line 1
-  wait_for "game start, third run" $'I\'m thinking of a number between 1 and 100\nEnter your guess:'
+  wait_for "game start, third run" "$(screen_game_start 100)"
   t send-keys -t play Enter
   t send-keys -t play C-d
-  wait_for "shell after Enter alone" $'I\'m thinking of a number between 1 and 100\nEnter your guess:\nshell$'
+  wait_for "shell after Enter alone" "$(screen_game_start 100)"$'\nshell$'
   fresh_run "${name}" "${command}"
-  wait_for "welcome screen, fourth run" $'Welcome to Hunchline! (Quillmere Edition)\nPress ENTER to begin.'
+  wait_for "welcome screen, fourth run" "${screen_welcome}"
   t send-keys -t play C-d
-  wait_for "shell after the end of input at once" $'Main Menu\nSelect an option by pressing the number on your keyboard.\n1. Play     2. Game Settings     3. Exit\nshell$'
+  wait_for "shell after the end of input at once" "${screen_main_menu}"$'\nshell$'
 }
 
 # fresh_run NAME COMMAND: COMMAND typed in a fresh shell; for a Windows
