@@ -22,9 +22,14 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     "$<$<NOT:$<CONFIG:Debug>>:-ffile-prefix-map=${hunchline_source_root}/=>")
 endif()
 
-# The game's checks of its own rules (src/checks.hpp) are on in every
-# configuration but the optimised release ones, whose programs must stay
-# exactly as they are: the debug builds (the default, ci and sanitize
-# presets) and the fuzz preset's RelWithDebInfo stop at a broken rule.
-target_compile_definitions(hunchline_compile_options INTERFACE
-  $<$<NOT:$<CONFIG:Release,MinSizeRel>>:HUNCHLINE_CHECKED>)
+# The game's checks of its own rules (src/checks.hpp) are on in the builds
+# that build the tests or the fuzz target, whatever their configuration:
+# the native, sanitize and fuzz presets and the Linux cross presets, whose
+# suites then run the checks under qemu too. A build without them (every
+# released program: release.sh builds with HUNCHLINE_TESTS off) stays
+# exactly as it would be without the checks. The tests refuse to build
+# without the checks (return_path_test.cpp), and the archive checks find no
+# trace of them in a released game (tests/packaging/archives_test.sh).
+if(HUNCHLINE_TESTS OR HUNCHLINE_FUZZ)
+  target_compile_definitions(hunchline_compile_options INTERFACE HUNCHLINE_CHECKED)
+endif()

@@ -1,10 +1,10 @@
 // Checks of the rules the game's own bookkeeping must keep, such as those of
-// the way back in PendingReturns. A build with HUNCHLINE_CHECKED (every
-// build but the optimised release ones: cmake/CompileOptions.cmake) stops at
-// the first broken rule, naming it and its place, instead of playing on in a
-// state the game was never meant to reach. Elsewhere a check compiles to
-// nothing, its rule not even evaluated, so a release program is exactly as
-// it would be without its checks.
+// the return path's PendingReturns. A build with HUNCHLINE_CHECKED (those
+// that build the tests or the fuzz target: cmake/CompileOptions.cmake) stops
+// at the first broken rule, naming it and its place, instead of playing on
+// in a state the game was never meant to reach. Elsewhere a check compiles
+// to nothing, its rule not even evaluated, so a released program is exactly
+// as it would be without its checks.
 #pragma once
 
 #ifdef HUNCHLINE_CHECKED

@@ -13,6 +13,12 @@
 #include "scripted_console.hpp"
 #include "steps.hpp"
 
+// The suites run with the game's checks on: without them every broken rule
+// would go unseen, and the death test below with them.
+#ifndef HUNCHLINE_CHECKED
+#error "built without the game's checks: see HUNCHLINE_CHECKED in cmake/CompileOptions.cmake"
+#endif
+
 namespace hunchline::testing {
 namespace {
 
@@ -29,7 +35,6 @@ void ExpectEnding(const Played& played, const std::string& lastScreen, const std
   EXPECT_EQ(Mismatch(end, ending), "");
 }
 
-#ifdef HUNCHLINE_CHECKED
 // What keeps the return path's rules: a broken one stops the run at once,
 // on the error stream, naming the rule and its place.
 TEST(ReturnPathDeathTest, ABrokenRuleStopsTheRunAndSaysWhich) {
@@ -37,7 +42,6 @@ TEST(ReturnPathDeathTest, ABrokenRuleStopsTheRunAndSaysWhich) {
   EXPECT_DEATH(HUNCHLINE_CHECK(waiting <= 2),
                "return_path_test\\.cpp:[0-9]+: broken rule: waiting <= 2\n");
 }
-#endif
 
 // The rules those checks hold PendingReturns to, each told a state that
 // keeps it from one that breaks it.

@@ -80,6 +80,14 @@ a_program_for() {
   file -b "$2" | grep -q "^ELF .*, ${want}[ ,]" || fail "$2 is not built for $1: $(file -b "$2")"
 }
 
+# without_checks WHAT GAME: a released game carries none of the game's
+# checks of its own rules (src/checks.hpp), which only the builds with the
+# tests compile in: not the text they stop with.
+without_checks() {
+  ! grep -qa 'broken rule' "$2" ||
+    fail "$1: the released game carries the checks of its own rules (HUNCHLINE_CHECKED, cmake/CompileOptions.cmake)"
+}
+
 # launcher CPU: how this machine starts a program for CPU: itself, or qemu.
 launcher() {
   native "$1" || echo "qemu-$(machine 1 "$1" 3)-static"
@@ -164,6 +172,7 @@ linux_tarball() {
   mkdir -p "${unpacked}" && tar -xzf "${tarball}" -C "${unpacked}"
   game=${unpacked}/${top}/bin/hunchline
   a_program_for "${cpu}" "${game}"
+  without_checks "${cpu} tarball" "${game}"
   ! readelf -lW "${game}" | grep -q 'Requesting program interpreter' ||
     fail "${cpu} tarball: the game asks for a program interpreter: $(readelf -lW "${game}" | grep interpreter)"
   ! readelf -dW "${game}" | grep -q '(NEEDED)' ||
@@ -231,6 +240,7 @@ installs_and_removes() {
   }
   if dpkg_root -i "${deb}" >"${scratch}/dpkg.log" 2>&1; then
     a_program_for "${cpu}" "${root}/usr/games/hunchline"
+    without_checks "${cpu} .deb" "${root}/usr/games/hunchline"
     qemu=$(launcher "${cpu}")
     plays_a_game "${root}/usr/games/hunchline" ${qemu:+"${qemu}"}
     names_the_rules "${cpu} .deb, its game started by its path" \
@@ -275,6 +285,7 @@ while read -r preset triplet format; do
   dlls=$("${triplet}-objdump" -p "${scratch}/${preset}/${top}/${exe}" |
     sed -n 's/^[[:space:]]*DLL Name: //p' | sort -f | tr '\n' ' ')
   [ "${dlls}" = "KERNEL32.dll msvcrt.dll " ] || fail "${exe} imports DLLs beyond Windows' own: ${dlls}"
+  without_checks "${preset} zip" "${scratch}/${preset}/${top}/${exe}"
   readme=${scratch}/${preset}/${top}/README.txt
   if [ "$(grep -c $'\r$' "${readme}")" != "$(wc -l <"${readme}")" ] || [ -n "$(tail -c 1 "${readme}")" ]; then
     fail "${preset}: README.txt has lines that do not end in CR LF"
