@@ -6,15 +6,6 @@
 #include <limits>
 
 namespace hunchline {
-namespace {
-
-// White space between number tokens: space, tab, line feed, vertical tab,
-// form feed and carriage return. NUL is not white space.
-bool IsTokenSpace(int byte) {
-  return byte == ' ' || (byte >= '\t' && byte <= '\r');
-}
-
-}  // namespace
 
 bool Console::Fill() {
   if (inputEnded_) return false;
@@ -85,6 +76,15 @@ void Print(Console& console, std::string_view before, std::int32_t value, std::s
 
 int ReadKey(Console& console) {
   return console.Get();
+}
+
+// White space between number tokens: space, tab, line feed, vertical tab,
+// form feed and carriage return. NUL is not white space. Only the reading
+// rules here use it, so console.hpp does not declare it; it keeps external
+// linkage all the same, since internal linkage would let the compiler drop
+// its out-of-line copy and change the released programs' bytes for nothing.
+bool IsTokenSpace(int byte) {
+  return byte == ' ' || (byte >= '\t' && byte <= '\r');
 }
 
 bool ReadToken(Console& console, std::span<char> buffer) {
