@@ -174,6 +174,30 @@ else()
   endif()
 endif()
 
+# The target's row of the table of targets, which names its CPU in the
+# archives' names: a cross build's is the row of the triplet its toolchain
+# file sets (HUNCHLINE_LINUX_TRIPLET or HUNCHLINE_MINGW_TRIPLET), a native
+# build's the first row whose runs_on lists this machine (uname -m): the
+# release row on an x86-64 PC. A native build on a machine no row lists
+# makes no archive, but builds and installs as any other.
+include(${CMAKE_CURRENT_LIST_DIR}/TargetsTable.cmake)
+if(CMAKE_CROSSCOMPILING)
+  set(hunchline_triplet "${HUNCHLINE_LINUX_TRIPLET}${HUNCHLINE_MINGW_TRIPLET}")
+  hunchline_target_row(hunchline_target triplet "${hunchline_triplet}")
+  if(NOT hunchline_target_preset)
+    message(FATAL_ERROR "scripts/targets.txt has no row whose triplet is '${hunchline_triplet}', "
+      "the triplet the toolchain file sets (HUNCHLINE_LINUX_TRIPLET or HUNCHLINE_MINGW_TRIPLET): "
+      "add its row (DEVELOPING.md, the table of targets)")
+  endif()
+else()
+  hunchline_target_row(hunchline_target runs_on "${CMAKE_HOST_SYSTEM_PROCESSOR}")
+  if(NOT hunchline_target_preset)
+    message(WARNING "scripts/targets.txt has no row whose runs_on lists this machine "
+      "(${CMAKE_HOST_SYSTEM_PROCESSOR}), so this build makes no release archive")
+    return()
+  endif()
+endif()
+
 # CPack: one archive per build, named after the system it runs on.
 set(CPACK_PACKAGE_NAME hunchline)
 set(CPACK_PACKAGE_VENDOR "The Hunchline developers")
@@ -190,11 +214,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_GENERATOR "")
 
 if(WIN32)
-  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-    set(hunchline_arch x64)
-  else()
-    set(hunchline_arch x86)
-  endif()
+  set(hunchline_arch "${hunchline_target_cpu}")
   set(CPACK_GENERATOR ZIP)
   set(hunchline_kind zip)
   set(CPACK_PACKAGE_FILE_NAME "hunchline-${PROJECT_VERSION}-windows-${hunchline_arch}")
@@ -207,30 +227,12 @@ elseif(HUNCHLINE_DEBIAN_LAYOUT)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-  # The architecture in Debian's name for it: this machine's, or a cross
-  # build's target's (aarch64-linux-gnu: arm64).
-  find_program(HUNCHLINE_DPKG_ARCHITECTURE dpkg-architecture REQUIRED)
-  set(hunchline_dpkg_target)
-  if(CMAKE_CROSSCOMPILING)
-    set(hunchline_dpkg_target -t "${CMAKE_LIBRARY_ARCHITECTURE}")
-  endif()
-  execute_process(
-    COMMAND "${HUNCHLINE_DPKG_ARCHITECTURE}" ${hunchline_dpkg_target} -qDEB_HOST_ARCH
-    OUTPUT_VARIABLE hunchline_arch OUTPUT_STRIP_TRAILING_WHITESPACE
-    ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+  set(hunchline_arch "${hunchline_target_debian}")
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${hunchline_arch}")
   set(hunchline_archive "hunchline_${PROJECT_VERSION}_${hunchline_arch}.deb")
   set(CPACK_DEBIAN_FILE_NAME "${hunchline_archive}")
 else()
-  # The kernel's name for the CPU (uname -m), but the ABI's where one name
-  # covers several: armhf for 32-bit ARM with hardware floating point, i386
-  # for every 32-bit x86.
-  string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" hunchline_arch)
-  if(hunchline_arch MATCHES "^i[3-6]86$")
-    set(hunchline_arch i386)
-  elseif(hunchline_arch MATCHES "^arm" AND CMAKE_LIBRARY_ARCHITECTURE MATCHES "gnueabihf$")
-    set(hunchline_arch armhf)
-  endif()
+  set(hunchline_arch "${hunchline_target_cpu}")
   set(CPACK_GENERATOR TGZ)
   set(hunchline_kind tarball)
   set(CPACK_PACKAGE_FILE_NAME "hunchline-${PROJECT_VERSION}-linux-${hunchline_arch}")

@@ -17,23 +17,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # qemu-user's name for the CPU: the qemu column of the triplet's row in the
 # table of targets, which the scripts read too.
-function(hunchline_qemu_cpu out)
-  file(STRINGS "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../scripts/targets.txt" rows REGEX "^[^#]")
-  list(POP_FRONT rows columns)
-  string(REGEX REPLACE " +" ";" columns "${columns}")
-  list(FIND columns triplet triplet_at)
-  list(FIND columns qemu qemu_at)
-  foreach(row IN LISTS rows)
-    string(REGEX REPLACE " +" ";" row "${row}")
-    list(GET row ${triplet_at} triplet)
-    if(triplet STREQUAL HUNCHLINE_LINUX_TRIPLET)
-      list(GET row ${qemu_at} cpu)
-      set(${out} ${cpu} PARENT_SCOPE)
-      return()
-    endif()
-  endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../TargetsTable.cmake)
+hunchline_target_row(hunchline_row triplet ${HUNCHLINE_LINUX_TRIPLET})
+if(NOT hunchline_row_preset)
   message(FATAL_ERROR "scripts/targets.txt has no row for ${HUNCHLINE_LINUX_TRIPLET}")
-endfunction()
+endif()
 
 # The tests run under qemu-user where it is installed. The library prefix
 # travels in the environment, so that the test that starts the game itself
@@ -42,8 +30,7 @@ endfunction()
 # the host's loader cache names that one, of another build than the
 # prefix's loader, and mixing the two hangs a forked child: the guest's
 # LD_LIBRARY_PATH puts the prefix's own libraries first.
-hunchline_qemu_cpu(hunchline_cpu)
-find_program(HUNCHLINE_QEMU NAMES qemu-${hunchline_cpu} qemu-${hunchline_cpu}-static)
+find_program(HUNCHLINE_QEMU NAMES qemu-${hunchline_row_qemu} qemu-${hunchline_row_qemu}-static)
 if(HUNCHLINE_QEMU)
   set(HUNCHLINE_LAUNCHER "${HUNCHLINE_QEMU}")
   set(CMAKE_CROSSCOMPILING_EMULATOR

@@ -32,14 +32,15 @@ made=$(awk '$1 == "made"' "${dist}/archives.txt")
 
 # The Linux CPUs of the table of targets: the tarball's name for it,
 # Debian's, qemu-user's, the machines (uname -m) whose kernel runs it
-# without qemu, and what `file` calls it.
-machines=$(targets cpu debian qemu runs_on file | awk '$2 != "-"')
-# machine COLUMN NAME FIELD: the FIELD (1 to 5) of the CPU whose COLUMN
+# without qemu, the oldest kernel its tarball's game starts on, its .deb's
+# dependencies, and what `file` calls it.
+machines=$(targets cpu debian qemu runs_on kernel depends file | awk '$2 != "-"')
+# machine COLUMN NAME FIELD: the FIELD (1 to 7) of the CPU whose COLUMN
 # (1 or 2) is NAME; the last one runs to the end of the line.
 machine() {
   awk -v column="$1" -v name="$2" -v field="$3" '$column == name {
-    for (i = field; i < NF && field == 5; i++) printf "%s ", $i
-    print $(field == 5 ? NF : field)
+    for (i = field; i < NF && field == 7; i++) printf "%s ", $i
+    print $(field == 7 ? NF : field)
   }' <<<"${machines}"
 }
 native() {  # native CPU: whether this machine runs CPU's programs itself
@@ -76,8 +77,17 @@ sed -n 's/^skipped \([^ ]*\) /not made here: \1: /p' "${dist}/archives.txt"
 # a_program_for CPU FILE: FILE is an ELF executable for CPU.
 a_program_for() {
   local want
-  want=$(machine 1 "$1" 5)
+  want=$(machine 1 "$1" 7)
   file -b "$2" | grep -q "^ELF .*, ${want}[ ,]" || fail "$2 is not built for $1: $(file -b "$2")"
+}
+
+# starts_on_its_kernel CPU FILE: FILE starts on the oldest Linux that the
+# table of targets (its kernel column), and so the README, names for CPU.
+starts_on_its_kernel() {
+  local want
+  want=$(machine 1 "$1" 5)
+  file -b "$2" | grep -qF ", for GNU/Linux ${want}," ||
+    fail "$1 tarball: the game is not for Linux ${want} as the table of targets says: $(file -b "$2")"
 }
 
 # without_checks WHAT GAME: a released game carries none of the game's
@@ -172,6 +182,7 @@ linux_tarball() {
   mkdir -p "${unpacked}" && tar -xzf "${tarball}" -C "${unpacked}"
   game=${unpacked}/${top}/bin/hunchline
   a_program_for "${cpu}" "${game}"
+  starts_on_its_kernel "${cpu}" "${game}"
   without_checks "${cpu} tarball" "${game}"
   ! readelf -lW "${game}" | grep -q 'Requesting program interpreter' ||
     fail "${cpu} tarball: the game asks for a program interpreter: $(readelf -lW "${game}" | grep interpreter)"
@@ -193,10 +204,14 @@ linux_tarball() {
 linux_deb() {
   local deb=${dist}/$1 deb_arch=$2 version=$3 cpu
   cpu=$(machine 2 "$2" 1)
-  # The C library alone; 32-bit ARM takes its 64-bit division from libgcc_s
-  # (__aeabi_ldivmod), whose package every Debian system has.
-  local depends='libc6 \(>= [0-9.]+\)'
-  [ "${deb_arch}" != armhf ] || depends+=', libgcc-s1 \(>= [0-9.]+\)'
+  # The dependencies the table of targets, and so the README, names: the C
+  # library, and on 32-bit ARM libgcc_s too, for its 64-bit division
+  # (__aeabi_ldivmod). The table writes libc6(>=2.34) for libc6 (>= 2.34).
+  local depends got
+  depends=$(machine 2 "$2" 6 | sed 's/(/ (/g; s/>=/>= /g; s/,/, /g')
+  got=$(dpkg-deb -f "${deb}" Depends)
+  [ "${got}" = "${depends}" ] ||
+    fail "${deb_arch} .deb depends on '${got}', not on '${depends}' as the table of targets says"
   while read -r field want; do
     got=$(dpkg-deb -f "${deb}" "${field}" | head -n 1)
     [[ "${got}" =~ ^${want}$ ]] || fail "${deb_arch} .deb field ${field} is '${got}', not /${want}/"
@@ -206,7 +221,6 @@ Version ${version}
 Architecture ${deb_arch}
 Section games
 Priority optional
-Depends ${depends}
 Description number-guessing game for the text console
 Maintainer .+ <.+@.+>
 EOF_FIELDS
