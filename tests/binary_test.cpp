@@ -1076,10 +1076,11 @@ TEST(BinaryClock, SeedsEachGameFromTheWallClock) {
   const Outcome outcome = RunGame("\n2\n1\n30000\n2\n2\n3\n",
                                   {.input = Input::Trickle, .output = Output::Pipe}, typist);
   ExpectCleanEnd(outcome);
-  EXPECT_EQ(hunchline::testing::Count(outcome.output, Win(1, kShown)) +
-                hunchline::testing::Count(outcome.output, Win(2, kShown)),
+  const std::string shown = AsNative(outcome.output);
+  EXPECT_EQ(hunchline::testing::Count(shown, Win(1, kShown)) +
+                hunchline::testing::Count(shown, Win(2, kShown)),
             1U)
-      << AsNative(outcome.output);
+      << shown;
 }
 
 struct StreamCase {
