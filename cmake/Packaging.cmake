@@ -69,26 +69,26 @@ set(hunchline_staged "${CMAKE_CURRENT_BINARY_DIR}/packaging")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/packaging/changelog")
 
-# Where the help says the rules are (src/platform.cpp): beside a built
-# program, the source tree's manual page, linked there; beside an installed
-# one, and so in an unpacked tarball, the page at this path from its
-# folder, which holds no path of the build machine's.
-if(NOT WIN32)
-  add_custom_command(TARGET hunchline POST_BUILD
-    COMMAND "${CMAKE_COMMAND}" -E create_symlink
-      "${PROJECT_SOURCE_DIR}/packaging/hunchline.6" "$<TARGET_FILE_DIR:hunchline>/hunchline.6"
-    VERBATIM)
-  set(hunchline_installed_page "${CMAKE_INSTALL_FULL_MANDIR}/man6/hunchline.6")
-  if(HUNCHLINE_DEBIAN_LAYOUT)
-    string(APPEND hunchline_installed_page .gz)
-  endif()
+# Where the help says the full rules are (src/platform.cpp): a text fixed
+# here, for the layout this build installs, and true wherever its game is
+# found, so that nothing is looked up when it runs. man finds the page of
+# an installation by the folders it searches, not by the game's; where it
+# does not, the players' README lies at the top of the folder the game came
+# in: the tarball's, or the source tree's (its README.md names the page).
+# A package's game names its page by the path from the game's folder, which
+# holds for the package installed and for it unpacked alike.
+if(WIN32)
+  set(hunchline_rules "README.txt, beside the game in the folder of its zip.")
+elseif(HUNCHLINE_DEBIAN_LAYOUT)
   cmake_path(ABSOLUTE_PATH HUNCHLINE_INSTALL_BINDIR BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}"
     OUTPUT_VARIABLE hunchline_full_bindir)
-  file(RELATIVE_PATH hunchline_page_from_program
-    "${hunchline_full_bindir}" "${hunchline_installed_page}")
-  target_compile_definitions(hunchline_game PRIVATE
-    HUNCHLINE_INSTALLED_MANUAL="${hunchline_page_from_program}")
+  file(RELATIVE_PATH hunchline_page_from_game
+    "${hunchline_full_bindir}" "${CMAKE_INSTALL_FULL_MANDIR}/man6/hunchline.6.gz")
+  set(hunchline_rules "man 6 hunchline if man finds it, else man -l\\n${hunchline_page_from_game} from the game's folder.")
+else()
+  set(hunchline_rules "man 6 hunchline if man finds it, else the README at the\\ntop of the folder the game came in.")
 endif()
+target_compile_definitions(hunchline_game PRIVATE "HUNCHLINE_RULES_PLACE=\"${hunchline_rules}\"")
 
 # The players' text: the manual page rendered by mandoc into a template
 # (cmake/PlayersText.cmake), so that the rules are written once, in the
