@@ -88,6 +88,7 @@ void Refuse(Console& console, std::string_view option) {
                      "'; '" HUNCHLINE_PROGRAM " --help' lists the options"});
 }
 
+// The options, each with the spellings this system takes.
 void Options(Console& console, const HostConventions& host) {
   if (host.windowsOptions) {
     console.Put(
