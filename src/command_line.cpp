@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 
 #include "console.hpp"
@@ -30,13 +31,12 @@ struct Decision {
 // argument parsers give it.
 constexpr int kUsageError = 2;
 
-char Lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Whether `option` is `spelling` but for the case of its letters.
+// Whether `option` is `spelling`, written in lower case, but for the case
+// of its letters (as the C locale, the program's, has them).
 bool SameIgnoringCase(std::string_view option, std::string_view spelling) {
-  return std::ranges::equal(option, spelling, [](char a, char b) { return Lower(a) == Lower(b); });
+  return std::ranges::equal(option, spelling, [](char typed, char written) {
+    return std::tolower(static_cast<unsigned char>(typed)) == written;
+  });
 }
 
 // What one option asks for: the usual spellings everywhere, and where the

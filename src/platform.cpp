@@ -79,18 +79,19 @@ bool NameCommandInterpreter() {
   std::memcpy(setting.data() + kSetting.size() + folder, kProgram.data(), kProgram.size());
   return _putenv(setting.data()) == 0;
 }
-// A write failure whose cause cannot be told.
-constexpr int kUnnamed = -1;
-// Why a write failed, as an errno value, or kUnnamed. The runtime has no
-// value for a pipe whose reader has gone (Windows' own pipe says
-// ERROR_NO_DATA, wine's way to a Unix one ERROR_PIPE_NOT_CONNECTED), nor
-// for many another failure of Windows, and says EINVAL for each: Windows'
-// own error tells the closed pipe, and the rest are left unnamed rather
-// than misnamed.
+// Why a write failed, as an errno value. The runtime has no value for a
+// pipe whose reader has gone, and says EINVAL: Windows' own error tells it
+// (Windows' own pipe says ERROR_NO_DATA, wine's way to a Unix one
+// ERROR_PIPE_NOT_CONNECTED).
 int WriteFailure() {
   const DWORD error = GetLastError();
-  if (error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED) return EPIPE;
-  return errno == EINVAL ? kUnnamed : errno;
+  return error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED ? EPIPE : errno;
+}
+// Whether the C library's text for a write's error names its cause: the
+// runtime says EINVAL for every failure of Windows it has no value for,
+// which is left unnamed rather than misnamed.
+bool NamesTheCause(int error) {
+  return error != EINVAL;
 }
 #else
 // The seed clock must run past January 2038 on every CPU: on a 32-bit one
@@ -150,9 +151,12 @@ bool TerminalCannotClear() {
   return term != nullptr && std::strcmp(term, "dumb") == 0;
 }
 
-// Why a write failed, as an errno value.
+// Why a write failed, as an errno value, which names its cause.
 int WriteFailure() {
   return errno;
+}
+bool NamesTheCause(int /*error*/) {
+  return true;
 }
 #endif
 
@@ -218,7 +222,7 @@ bool SystemConsole::ReaderGoneRaw() const {
 }
 
 std::string_view SystemConsole::LostBecauseRaw() const {
-  return lostBecause_ > 0 ? std::strerror(lostBecause_) : "";
+  return NamesTheCause(lostBecause_) ? std::strerror(lostBecause_) : "";
 }
 
 // One line, in one write, cut short where it would not fit.

@@ -44,9 +44,7 @@ class SystemConsole final : public Console {
   // Whether a clear writes a line break instead of the clearing sequence:
   // at a terminal that cannot clear, and never on Windows, where cls clears.
   bool clearsWithLineBreak_ = false;
-  // The error of the first write that failed, if one did (0 until then):
-  // an errno value, or a negative one where its cause cannot be told.
-  int lostBecause_ = 0;
+  int lostBecause_ = 0;  // the error of the first write that failed, if one did
 };
 
 }  // namespace hunchline

@@ -61,9 +61,9 @@ std::vector<CommandLineCase> Cases() {
       {"---", kPosix, {"hunchline", "---"}, Answer::Refusal, "---"},
       {"control bytes shown as ?",
        kPosix,
-       {"hunchline", "-\x1b[2J\n\x7f"},
+       {"hunchline", "-\x1b[2J \n\x7f~"},
        Answer::Refusal,
-       "-?[2J??"},
+       "-?[2J ??~"},
       {"a long option cut",
        kPosix,
        {"hunchline", kLong.c_str()},
@@ -107,6 +107,29 @@ TEST(CommandLine, AnswersRefusesOrPlaysAsWithoutWords) {
     if (c.answer != Answer::Plays) {
       EXPECT_EQ(console.rawReads, 0);
     }
+  }
+}
+
+// An answer that cannot be written fails the run, which says so on the
+// error stream, naming no cause where the console gives none; a game that
+// cannot be written does not fail.
+TEST(CommandLine, FailsOnlyAnAnswerThatCannotBeWritten) {
+  struct LostCase {
+    std::vector<const char*> arguments;
+    int status;
+    std::string errors;
+  };
+  const LostCase cases[] = {
+      {{"hunchline", "--version"}, 1, "hunchline: write error\n"},
+      {{"hunchline", "-h"}, 1, "hunchline: write error\n"},
+      {{"hunchline"}, 0, ""},
+  };
+  for (const LostCase& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    ScriptedConsole console(kScript);
+    console.writesFail = true;
+    EXPECT_EQ(Start(console, kPosix, c.arguments), c.status);
+    EXPECT_EQ(console.errors, c.errors);
   }
 }
 
