@@ -137,7 +137,7 @@ debian_flags() {
 # C library.
 linux() {
   debian_flags "$2"
-  package "$1-tarball" --preset "$1" -DHUNCHLINE_STATIC=ON
+  package "$1-tarball" --preset "$1" -DHUNCHLINE_STATIC=ON -DHUNCHLINE_TARBALL_LAYOUT=ON
   [[ $3 != *deb* ]] || debian_package "$1" "$2"
   unset CXXFLAGS LDFLAGS
 }

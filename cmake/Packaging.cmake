@@ -3,7 +3,9 @@
 # `cmake --install` lays the game out under the prefix as GNUInstallDirs
 # names it: bin/hunchline, share/man/man6/hunchline.6, and the players'
 # README (the manual page as plain text, where mandoc is found) and the
-# licence in share/doc/hunchline. CPack turns one build into one archive:
+# licence in share/doc/hunchline, or at the top with
+# HUNCHLINE_TARBALL_LAYOUT, as the tarball holds them. CPack turns one
+# build into one archive:
 #   Linux build                          -> hunchline-VERSION-linux-ARCH.tar.gz
 #   Linux build, HUNCHLINE_DEBIAN_LAYOUT -> hunchline_VERSION_ARCH.deb
 #   Windows build                        -> hunchline-VERSION-windows-ARCH.zip
@@ -17,6 +19,12 @@ include(GNUInstallDirs)
 option(HUNCHLINE_DEBIAN_LAYOUT
   "Install as Debian lays out a game: executable in games/, manual page and changelog compressed, copyright in the doc directory; cpack then makes a .deb"
   OFF)
+option(HUNCHLINE_TARBALL_LAYOUT
+  "Install as the release tarball lays out the game: the players' README and the licence at the top, beside bin/ and share/"
+  OFF)
+if(HUNCHLINE_DEBIAN_LAYOUT AND HUNCHLINE_TARBALL_LAYOUT)
+  message(FATAL_ERROR "HUNCHLINE_DEBIAN_LAYOUT and HUNCHLINE_TARBALL_LAYOUT are two layouts: choose one")
+endif()
 set(HUNCHLINE_MAINTAINER
   "The Hunchline developers <maintainers@users.noreply.c-seed-f02b40d8.example>"
   CACHE STRING "Maintainer named in the Debian package and its changelog")
@@ -69,51 +77,68 @@ set(hunchline_staged "${CMAKE_CURRENT_BINARY_DIR}/packaging")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/packaging/changelog")
 
-# Where the help says the rules are (src/platform.cpp): beside a built
-# program, the source tree's manual page, linked there; beside an installed
-# one, and so in an unpacked tarball, the page at this path from its
-# folder, which holds no path of the build machine's.
-if(NOT WIN32)
-  add_custom_command(TARGET hunchline POST_BUILD
-    COMMAND "${CMAKE_COMMAND}" -E create_symlink
-      "${PROJECT_SOURCE_DIR}/packaging/hunchline.6" "$<TARGET_FILE_DIR:hunchline>/hunchline.6"
-    VERBATIM)
-  set(hunchline_installed_page "${CMAKE_INSTALL_FULL_MANDIR}/man6/hunchline.6")
-  if(HUNCHLINE_DEBIAN_LAYOUT)
-    string(APPEND hunchline_installed_page .gz)
-  endif()
+# The manual page as this system's players read it, without the passages
+# that hold on the other system only (cmake/SystemPage.cmake): the page a
+# Linux build installs, and the one each players' text is rendered from.
+if(WIN32)
+  set(hunchline_system windows)
+else()
+  set(hunchline_system linux)
+endif()
+set(hunchline_page "${hunchline_staged}/hunchline.6")
+add_custom_command(OUTPUT "${hunchline_page}"
+  COMMAND "${CMAKE_COMMAND}" "-DSYSTEM=${hunchline_system}"
+    "-DPAGE=${PROJECT_SOURCE_DIR}/packaging/hunchline.6" "-DOUTPUT=${hunchline_page}"
+    -P "${PROJECT_SOURCE_DIR}/cmake/SystemPage.cmake"
+  DEPENDS packaging/hunchline.6 cmake/SystemPage.cmake
+  VERBATIM)
+add_custom_target(hunchline_page ALL DEPENDS "${hunchline_page}")
+
+# Where the help says the full rules are (src/platform.cpp): a text fixed
+# here, for the layout this build installs, and true wherever its game is
+# found, so that nothing is looked up when it runs. man finds the page of
+# an installation by the folders it searches, not by the game's; where it
+# does not, the players' README lies at the top of the folder the game came
+# in: the tarball's, or the source tree's (its README.md names the page).
+# A package's game names its page by the path from the game's folder, which
+# holds for the package installed and for it unpacked alike.
+if(WIN32)
+  set(hunchline_rules "README.txt, beside the game in the folder of its zip.")
+elseif(HUNCHLINE_DEBIAN_LAYOUT)
   cmake_path(ABSOLUTE_PATH HUNCHLINE_INSTALL_BINDIR BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}"
     OUTPUT_VARIABLE hunchline_full_bindir)
-  file(RELATIVE_PATH hunchline_page_from_program
-    "${hunchline_full_bindir}" "${hunchline_installed_page}")
-  target_compile_definitions(hunchline_game PRIVATE
-    HUNCHLINE_INSTALLED_MANUAL="${hunchline_page_from_program}")
+  file(RELATIVE_PATH hunchline_page_from_game
+    "${hunchline_full_bindir}" "${CMAKE_INSTALL_FULL_MANDIR}/man6/hunchline.6.gz")
+  set(hunchline_rules "man 6 hunchline if man finds it, else man -l\\n${hunchline_page_from_game} from the game's folder.")
+else()
+  set(hunchline_rules "man 6 hunchline if man finds it, else the README at the\\ntop of the folder the game came in.")
 endif()
+target_compile_definitions(hunchline_game PRIVATE "HUNCHLINE_RULES_PLACE=\"${hunchline_rules}\"")
 
 # The players' text: the manual page rendered by mandoc into a template
 # (cmake/PlayersText.cmake), so that the rules are written once, in the
 # page. The Windows builds need it (the zip's README.txt, which the help
-# names beside the program, so a build writes it there too); a Linux
-# installation carries it where mandoc is found, and release.sh makes sure
-# that it is.
+# names beside the game, so a build writes it there too), and so does the
+# tarball's layout; any other Linux installation carries it where mandoc
+# is found.
 find_program(HUNCHLINE_MANDOC mandoc)
-if(WIN32 AND NOT HUNCHLINE_MANDOC)
-  message(FATAL_ERROR "mandoc renders the manual page as the players' README.txt: "
+if((WIN32 OR HUNCHLINE_TARBALL_LAYOUT) AND NOT HUNCHLINE_MANDOC)
+  message(FATAL_ERROR "mandoc renders the manual page as the players' README: "
     "install it (Debian package mandoc)")
 elseif(NOT HUNCHLINE_MANDOC AND NOT HUNCHLINE_DEBIAN_LAYOUT)
   message(STATUS "mandoc not found: the installation carries no players' README (Debian package mandoc)")
 endif()
 # hunchline_players_text(OUTPUT TEMPLATE LINE_ENDS): builds OUTPUT from
-# TEMPLATE (in the source tree), with LF or CRLF line ends.
+# TEMPLATE (in the source tree) and this system's page, with LF or CRLF
+# line ends.
 function(hunchline_players_text output template line_ends)
   add_custom_command(OUTPUT "${output}"
-    COMMAND "${CMAKE_COMMAND}" "-DMANDOC=${HUNCHLINE_MANDOC}"
-      "-DPAGE=${PROJECT_SOURCE_DIR}/packaging/hunchline.6"
+    COMMAND "${CMAKE_COMMAND}" "-DMANDOC=${HUNCHLINE_MANDOC}" "-DPAGE=${hunchline_page}"
       "-DTEMPLATE=${PROJECT_SOURCE_DIR}/${template}" "-DOUTPUT=${output}"
       "-DLINE_ENDS=${line_ends}" "-DPROJECT_VERSION=${PROJECT_VERSION}"
       "-Dhunchline_file_name=$<TARGET_FILE_NAME:hunchline>"
       -P "${PROJECT_SOURCE_DIR}/cmake/PlayersText.cmake"
-    DEPENDS packaging/hunchline.6 "${template}" cmake/PlayersText.cmake
+    DEPENDS "${hunchline_page}" "${template}" cmake/PlayersText.cmake
     VERBATIM)
   add_custom_target(hunchline_players_text ALL DEPENDS "${output}")
 endfunction()
@@ -137,20 +162,19 @@ elseif(HUNCHLINE_DEBIAN_LAYOUT)
   endif()
   find_program(HUNCHLINE_GZIP gzip REQUIRED)
   set(compressed)
-  foreach(pair "packaging/hunchline.6;hunchline.6" "packaging/changelog;changelog")
-    list(GET pair 0 from)
-    list(GET pair 1 to)
+  foreach(from "${hunchline_page}" "${PROJECT_SOURCE_DIR}/packaging/changelog")
+    get_filename_component(name "${from}" NAME)
     add_custom_command(
-      OUTPUT "${hunchline_staged}/${to}.gz"
-      COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/${from}" "${hunchline_staged}/${to}"
-      COMMAND "${HUNCHLINE_GZIP}" -9nf "${hunchline_staged}/${to}"
-      DEPENDS "${PROJECT_SOURCE_DIR}/${from}"
+      OUTPUT "${hunchline_staged}/gzip/${name}.gz"
+      COMMAND "${CMAKE_COMMAND}" -E copy "${from}" "${hunchline_staged}/gzip/${name}"
+      COMMAND "${HUNCHLINE_GZIP}" -9nf "${hunchline_staged}/gzip/${name}"
+      DEPENDS "${from}"
       VERBATIM)
-    list(APPEND compressed "${hunchline_staged}/${to}.gz")
+    list(APPEND compressed "${hunchline_staged}/gzip/${name}.gz")
   endforeach()
   add_custom_target(hunchline_compressed_docs ALL DEPENDS ${compressed})
-  install(FILES "${hunchline_staged}/hunchline.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
-  install(FILES "${hunchline_staged}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+  install(FILES "${hunchline_staged}/gzip/hunchline.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+  install(FILES "${hunchline_staged}/gzip/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
   file(READ "${PROJECT_SOURCE_DIR}/LICENSE" licence)
   string(REGEX REPLACE "\n+$" "" licence "${licence}")
@@ -165,12 +189,28 @@ elseif(HUNCHLINE_DEBIAN_LAYOUT)
     "License: Expat\n"
     "${licence}\n")
   install(FILES "${hunchline_staged}/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+  # The game is built with Debian's hardening flags, _FORTIFY_SOURCE among
+  # them, but none of the C library's calls it makes has a fortified form
+  # that applies (each buffer's bound is checked at compile time, or is not
+  # known there), which lintian reads as a build without the flags.
+  file(WRITE "${hunchline_staged}/lintian-overrides"
+    "# Built with -D_FORTIFY_SOURCE=2: no call of the game's has a fortified form to take.\n"
+    "hunchline: hardening-no-fortify-functions [usr/games/hunchline]\n")
+  install(FILES "${hunchline_staged}/lintian-overrides"
+    DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" RENAME hunchline)
 else()
-  install(FILES packaging/hunchline.6 DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
-  install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+  # The tarball puts the players' README and the licence at its top, where
+  # a player who unpacked it looks first, as the zips do; an installation
+  # keeps them with the other documentation.
+  set(hunchline_docdir "${CMAKE_INSTALL_DOCDIR}")
+  if(HUNCHLINE_TARBALL_LAYOUT)
+    set(hunchline_docdir .)
+  endif()
+  install(FILES "${hunchline_page}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+  install(FILES LICENSE DESTINATION "${hunchline_docdir}")
   if(HUNCHLINE_MANDOC)
     hunchline_players_text("${hunchline_staged}/README" packaging/README.in LF)
-    install(FILES "${hunchline_staged}/README" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+    install(FILES "${hunchline_staged}/README" DESTINATION "${hunchline_docdir}")
   endif()
 endif()
 

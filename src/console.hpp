@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 
@@ -41,9 +42,17 @@ class Console {
   // lets the console tidy up what the run leaves on screen. False when some
   // of the run's output could not be written (and was dropped).
   bool Finish();
-  // Says on the error stream, apart from the output, that the output could
-  // not be written: `what`, then the reason, as one line.
-  void ReportLostOutput(std::string_view what) { ReportLostOutputRaw(what); }
+  // Whether the output that could not be written was lost only because its
+  // reader had gone (a pipe whose reader ended), which is no failure.
+  bool ReaderGone() const { return ReaderGoneRaw(); }
+  // Why the output could not be written, in the system's words; empty where
+  // that cannot be told.
+  std::string_view LostBecause() const { return LostBecauseRaw(); }
+  // Writes `parts`, joined, on the error stream, apart from the output, as
+  // one line.
+  void ErrorLine(std::initializer_list<std::string_view> parts) {
+    ErrorLineRaw({parts.begin(), parts.size()});
+  }
 
   void Clear() { ClearRaw(); }
   // Waits one second, with everything written so far on screen.
@@ -74,8 +83,11 @@ class Console {
   virtual std::time_t TimeRaw() = 0;
   // At the end of the run, after the last flush; may use WriteRaw.
   virtual void FinishRaw() {}
-  // Only a console whose writes can fail has anything to report.
-  virtual void ReportLostOutputRaw(std::string_view /*what*/) {}
+  // Only a console whose writes can fail has a reason to give, and only one
+  // with an error stream has anything to write there.
+  virtual bool ReaderGoneRaw() const { return false; }
+  virtual std::string_view LostBecauseRaw() const { return {}; }
+  virtual void ErrorLineRaw(std::span<const std::string_view> /*parts*/) {}
   virtual void SeedRaw(unsigned seed) = 0;
   virtual int RandomRaw() = 0;
   virtual int RandomMaxRaw() const = 0;

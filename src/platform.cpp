@@ -19,8 +19,6 @@
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <climits>
 #endif
 
 namespace hunchline {
@@ -81,10 +79,19 @@ bool NameCommandInterpreter() {
   std::memcpy(setting.data() + kSetting.size() + folder, kProgram.data(), kProgram.size());
   return _putenv(setting.data()) == 0;
 }
-// The zip holds the players' README.txt beside the program, and a build
-// writes it there.
-std::string_view RulesPlace() {
-  return "README.txt, beside this program";
+// Why a write failed, as an errno value. The runtime has no value for a
+// pipe whose reader has gone, and says EINVAL: Windows' own error tells it
+// (Windows' own pipe says ERROR_NO_DATA, wine's way to a Unix one
+// ERROR_PIPE_NOT_CONNECTED).
+int WriteFailure() {
+  const DWORD error = GetLastError();
+  return error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED ? EPIPE : errno;
+}
+// Whether the C library's text for a write's error names its cause: the
+// runtime says EINVAL for every failure of Windows it has no value for,
+// which is left unnamed rather than misnamed.
+bool NamesTheCause(int error) {
+  return error != EINVAL;
 }
 #else
 // The seed clock must run past January 2038 on every CPU: on a 32-bit one
@@ -144,92 +151,37 @@ bool TerminalCannotClear() {
   return term != nullptr && std::strcmp(term, "dumb") == 0;
 }
 
-// How an installation lays out the manual page, from the program's folder.
-#ifndef HUNCHLINE_INSTALLED_MANUAL
-#error "HUNCHLINE_INSTALLED_MANUAL must give the installed page's path from the program's folder"
-#endif
-
-// `folder`/`name` into `path`, as a C string; false where it does not fit.
-bool Join(std::span<char> path, std::string_view folder, std::string_view name) {
-  if (folder.size() + 1 + name.size() >= path.size()) return false;
-  char* end = std::copy(folder.begin(), folder.end(), path.data());
-  *end++ = '/';
-  *std::copy(name.begin(), name.end(), end) = '\0';
+// Why a write failed, as an errno value, which names its cause.
+int WriteFailure() {
+  return errno;
+}
+bool NamesTheCause(int /*error*/) {
   return true;
-}
-
-// Whether `folder`, a resolved path, is one of PATH's (an empty entry is the
-// current folder).
-bool OnPath(std::string_view folder) {
-  const char* path = std::getenv("PATH");
-  if (path == nullptr) return false;
-  std::array<char, PATH_MAX> entry{};
-  std::array<char, PATH_MAX> resolved{};
-  for (std::string_view rest = path;;) {
-    const std::size_t colon = rest.find(':');
-    const std::string_view named = rest.substr(0, colon);
-    if (named.size() < entry.size()) {
-      *std::copy(named.begin(), named.end(), entry.data()) = '\0';
-      if (realpath(named.empty() ? "." : entry.data(), resolved.data()) != nullptr &&
-          folder == resolved.data()) {
-        return true;
-      }
-    }
-    if (colon == std::string_view::npos) return false;
-    rest.remove_prefix(colon + 1);
-  }
-}
-
-// Where the full rules are, for the program as it was started. A build
-// links the manual page of its source tree beside its program; an
-// installation, and an unpacked tarball, have it at
-// HUNCHLINE_INSTALLED_MANUAL from the program's folder. man finds that page
-// by its name only for a program on PATH (man searches beside PATH's
-// folders, as for an installed game); any other gets the page's own path,
-// for man -l. Where none is found, the page may still be installed.
-constexpr std::string_view kRulesByName = "man 6 hunchline";
-constexpr std::string_view kRulesByPath = "man -l ";
-std::array<char, kRulesByPath.size() + PATH_MAX> rulesByPath;
-
-std::string_view RulesPlace() {
-  std::array<char, PATH_MAX> program{};
-  const ssize_t length = readlink("/proc/self/exe", program.data(), program.size() - 1);
-  if (length <= 0) return kRulesByName;
-  std::string_view folder(program.data(), static_cast<std::size_t>(length));
-  folder = folder.substr(0, folder.rfind('/'));
-  // A page found is resolved into place after "man -l ".
-  std::array<char, PATH_MAX> candidate{};
-  const auto found = [&](std::string_view name) {
-    return Join(candidate, folder, name) &&
-           realpath(candidate.data(), rulesByPath.data() + kRulesByPath.size()) != nullptr;
-  };
-  const auto byPath = [] {
-    std::copy(kRulesByPath.begin(), kRulesByPath.end(), rulesByPath.data());
-    return std::string_view(rulesByPath.data());
-  };
-  if (found("hunchline.6")) return byPath();
-  if (!found(HUNCHLINE_INSTALLED_MANUAL) || OnPath(folder)) return kRulesByName;
-  return byPath();
 }
 #endif
 
 }  // namespace
 
+// The build says where its layout puts the full rules.
+#ifndef HUNCHLINE_RULES_PLACE
+#error "HUNCHLINE_RULES_PLACE must say where the players of this build find the full rules"
+#endif
 #ifdef _WIN32
-const HostConventions kSystemConventions{.slashQuestionAsksForHelp = true,
+const HostConventions kSystemConventions{.windowsOptions = true,
                                          .endOfInputKeys = "Ctrl-Z then Enter",
-                                         .rulesPlace = RulesPlace};
+                                         .rulesPlace = HUNCHLINE_RULES_PLACE};
 #else
 const HostConventions kSystemConventions{
-    .slashQuestionAsksForHelp = false, .endOfInputKeys = "Ctrl-D", .rulesPlace = RulesPlace};
+    .windowsOptions = false, .endOfInputKeys = "Ctrl-D", .rulesPlace = HUNCHLINE_RULES_PLACE};
 #endif
 
 SystemConsole::SystemConsole() : outputIsTerminal_(IsTerminal(1)) {
 #ifndef _WIN32
   clearsWithLineBreak_ = outputIsTerminal_ && TerminalCannotClear();
-  // Output nobody reads any more (a pipe whose reader has gone) is dropped
-  // like any other unwritable output, instead of killing the process: the
-  // run goes on to its end and exits with status 0, as on Windows.
+  // A write that nobody reads any more (a pipe whose reader has gone) fails
+  // with EPIPE like any other unwritable output, instead of killing the
+  // process: the run goes on to its end and exits with status 0, as on
+  // Windows, and so does an answer whose reader stopped early.
   std::signal(SIGPIPE, SIG_IGN);
 #endif
 }
@@ -250,7 +202,7 @@ bool SystemConsole::WriteRaw(std::string_view bytes) {
   if (!bytes.empty()) atLineStart_ = bytes.back() == '\n';
   while (!bytes.empty()) {
     const int wrote = WriteSome(bytes.data(), bytes.size());
-    const int cause = errno;
+    const int cause = WriteFailure();
     if (wrote < 0 && WaitForRetry(Direction::Output)) continue;
     // Output that cannot be written (its reader has gone, the device is
     // full, the descriptor is closed) is dropped, as a console program's
@@ -265,18 +217,23 @@ bool SystemConsole::WriteRaw(std::string_view bytes) {
   return true;
 }
 
+bool SystemConsole::ReaderGoneRaw() const {
+  return lostBecause_ == EPIPE;
+}
+
+std::string_view SystemConsole::LostBecauseRaw() const {
+  return NamesTheCause(lostBecause_) ? std::strerror(lostBecause_) : "";
+}
+
 // One line, in one write, cut short where it would not fit.
-void SystemConsole::ReportLostOutputRaw(std::string_view what) {
+void SystemConsole::ErrorLineRaw(std::span<const std::string_view> parts) {
   std::array<char, 256> line{};
   std::size_t size = 0;
-  const auto append = [&](std::string_view part) {
+  for (const std::string_view part : parts) {
     const std::size_t take = std::min(part.size(), line.size() - 1 - size);
     std::copy_n(part.begin(), take, line.begin() + static_cast<std::ptrdiff_t>(size));
     size += take;
-  };
-  append(what);
-  append(": ");
-  append(std::strerror(lostBecause_));
+  }
   line[size++] = '\n';
   WriteError(line.data(), size);
 }

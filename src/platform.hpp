@@ -26,9 +26,10 @@ class SystemConsole final : public Console {
   // Ends the line the cursor was left on, if it was, where the output is a
   // terminal, so that the shell's prompt starts a line of its own.
   void FinishRaw() override;
-  // Writes `what`, then why the output could not be written (the C
-  // library's text for the first failed write's error), to standard error.
-  void ReportLostOutputRaw(std::string_view what) override;
+  // The first failed write's error, as the C library words it.
+  bool ReaderGoneRaw() const override;
+  std::string_view LostBecauseRaw() const override;
+  void ErrorLineRaw(std::span<const std::string_view> parts) override;
 
  private:
   // Whether standard output is a terminal: only there is the end of a run

@@ -32,7 +32,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -40,6 +39,7 @@
 #include <thread>
 #include <vector>
 
+#include "help.hpp"
 #include "narrow_random.hpp"
 #include "screens.hpp"
 
@@ -49,14 +49,9 @@
 #ifndef HUNCHLINE_WINDOWS_OUTPUT
 #define HUNCHLINE_WINDOWS_OUTPUT 0
 #define HUNCHLINE_WITH_ENVIRONMENT ""
+#define HUNCHLINE_CLOSED_PIPE ""
 #define HUNCHLINE_CLEAR_STAND_IN ""
 #define HUNCHLINE_PLANTED_FOLDER ""
-#endif
-#ifndef HUNCHLINE_TREE_MANUAL
-#define HUNCHLINE_TREE_MANUAL ""
-#endif
-#ifndef HUNCHLINE_INSTALLED_MANUAL
-#define HUNCHLINE_INSTALLED_MANUAL ""
 #endif
 
 namespace {
@@ -143,6 +138,13 @@ enum class Output {
   Full,      // /dev/full: every write fails, the device being full
   Closed,    // no descriptor 1 at all: every write fails
   Terminal,  // a pseudo-terminal in raw mode, read at once
+  // A pseudo-terminal whose other end has closed, as when its window did:
+  // every write fails, with an error that names no full device nor a
+  // closed descriptor.
+  HungUpTerminal,
+  // Windows: a pipe of Windows' own whose reader has gone, made by
+  // HUNCHLINE_CLOSED_PIPE, which starts the game.
+  ClosedWindowsPipe,
 };
 
 // Windows: the COMSPEC a game gets.
@@ -153,14 +155,6 @@ enum class Comspec : std::uint8_t {
 };
 
 constexpr auto kTrickleWait = std::chrono::milliseconds(10);
-
-// Natively: a copy of the program, started in place of the built one from
-// `folder`, with `path` as its PATH, or with no PATH at all where null.
-struct Copy {
-  std::string program;
-  std::string folder;
-  std::optional<std::string> path;
-};
 
 struct Setup {
   Input input = Input::File;
@@ -181,7 +175,6 @@ struct Setup {
   // no COMSPEC: the 64-bit helper's runtime hands a 32-bit program a
   // standard error that goes nowhere.
   bool direct = false;
-  std::optional<Copy> copy{};
 };
 
 // For an input fed a line at a time and output read through a pipe: once
@@ -238,19 +231,11 @@ void SetNonBlocking(int fd) {
       setrlimit(RLIMIT_STACK, &limit);
     }
   }
-  std::string program = HUNCHLINE_BINARY;
-  if (setup.copy) {
-    if (chdir(setup.copy->folder.c_str()) != 0) _exit(126);
-    if (setup.copy->path) {
-      setenv("PATH", setup.copy->path->c_str(), 1);
-    } else {
-      unsetenv("PATH");
-    }
-    program = setup.copy->program;
-  }
   // The words of the command that starts the game, with its arguments last.
   std::vector<std::string> words;
-  if (kWindows && setup.direct) {
+  if (kWindows && setup.output == Output::ClosedWindowsPipe) {
+    words = {launcher, HUNCHLINE_CLOSED_PIPE, std::string("Z:") + HUNCHLINE_BINARY};
+  } else if (kWindows && setup.direct) {
     words = {launcher, HUNCHLINE_BINARY};
   } else if (kWindows) {
     // Windows programs take these paths on wine's drive Z:, the root.
@@ -261,9 +246,9 @@ void SetNonBlocking(int fd) {
     if (setup.comspec != Comspec::StandIn && chdir(HUNCHLINE_PLANTED_FOLDER) != 0) _exit(126);
     words = {launcher, HUNCHLINE_WITH_ENVIRONMENT, comspec, std::string("Z:") + HUNCHLINE_BINARY};
   } else if (*launcher != '\0') {
-    words = {launcher, program};
+    words = {launcher, HUNCHLINE_BINARY};
   } else {
-    words = {program};
+    words = {HUNCHLINE_BINARY};
   }
   words.insert(words.end(), setup.arguments.begin(), setup.arguments.end());
   std::vector<char*> argv;
@@ -427,7 +412,7 @@ Outcome RunGame(const std::string& input, const Setup& setup = {}, const Typist&
   if (setup.output == Output::Full) {
     close(out);
     out = open("/dev/full", O_WRONLY);
-  } else if (setup.output == Output::Terminal) {
+  } else if (setup.output == Output::Terminal || setup.output == Output::HungUpTerminal) {
     close(out);
     const bool quiet = setup.input == Input::QuietTerminal;
     const std::array<int, 2> terminal = OpenTerminal(!quiet);
@@ -439,7 +424,12 @@ Outcome RunGame(const std::string& input, const Setup& setup = {}, const Typist&
       in = dup(out);
       feed = dup(drain);
     }
-  } else if (setup.output != Output::File && setup.output != Output::Closed &&
+    if (setup.output == Output::HungUpTerminal) {
+      close(drain);
+      drain = -1;
+    }
+  } else if ((setup.output == Output::ClosedPipe || setup.output == Output::Pipe ||
+              setup.output == Output::NonBlockingSlowReader) &&
              pipe(ends.data()) == 0) {
     close(out);
     out = ends[1];
@@ -664,69 +654,104 @@ std::string ProgramName() {
   return name;
 }
 
-// Where the help must say the full rules are, as its last line, for a
-// program started from its build folder: natively the manual page in the
-// source tree, which the build links beside the program; on Windows the
-// players' README.txt, which the build writes beside the program, as the
-// zip holds it. Whatever the help names must be there.
-std::string RulesPlace() {
-  namespace fs = std::filesystem;
-  if (kWindows) {
-    const fs::path beside = fs::path(HUNCHLINE_BINARY).parent_path() / "README.txt";
-    return fs::is_regular_file(beside) ? "README.txt, beside this program\n"
-                                       : "<no " + beside.string() + ">\n";
-  }
-  std::error_code error;
-  return "man -l " + fs::canonical(HUNCHLINE_TREE_MANUAL, error).string() + "\n";
-}
+// Where the help says the full rules are, as the build under test lays
+// them out: natively a source tree's build, whose text a tarball's shares
+// (a Debian package's differs: tests/packaging follows each), and on
+// Windows the zip's, whose README.txt a build writes beside the program.
+const std::string kRulesPlace = kWindows
+                                    ? "README.txt, beside the game in the folder of its zip."
+                                    : "man 6 hunchline if man finds it, else the README at the\n"
+                                      "top of the folder the game came in.";
 
-// Stands for the help in the table below. The help is checked by its first
-// and last line, the usage and where the rules are: the text between is
-// the game's to word.
-const std::string kHelp = "<help>";
+// What a command line gets.
+enum class Response : std::uint8_t { Help, Version, Refusal, Game };
+struct Reply {
+  Response response;
+  std::string shown{};  // a refused option, as the refusal names it
+};
 
 struct ArgumentsCase {
   const char* name;
   std::vector<std::string> arguments;
-  std::string input;
-  std::string output;
+  Reply native;
+  Reply windows;
 };
 void PrintTo(const ArgumentsCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-// Each answer, given with a whole script waiting, must play none of it.
+ArgumentsCase Both(const char* name, std::vector<std::string> arguments, const Reply& reply) {
+  return {name, std::move(arguments), reply, reply};
+}
+
+// A refusal of the first argument.
+ArgumentsCase Refused(const char* name, const std::string& option) {
+  return Both(name, {option}, {Response::Refusal, option});
+}
+
+// Every form of the command line that matters to a player, natively and on
+// Windows: the usual spellings, the typos that once started a game, the
+// order of options, words, and --.
 std::vector<ArgumentsCase> ArgumentsCases() {
-  const std::string version = ProgramName() + " " HUNCHLINE_VERSION "\n";
+  const Reply help{Response::Help};
+  const Reply version{Response::Version};
+  const Reply game{Response::Game};
   return {
-      {"Version", {"--version"}, kWinLoseAndNo, version},
-      {"VersionAfterAnotherArgument", {"x", "--version"}, kWinLoseAndNo, version},
-      {"Help", {"--help"}, kWinLoseAndNo, kHelp},
-      {"SlashQuestionMark", {"/?"}, kWinLoseAndNo, kWindows ? kHelp : kWinLoseAndNoScreens},
-      {"OthersAreIgnored", {"-h", "--verbose", "help"}, kWinLoseAndNo, kWinLoseAndNoScreens},
-      // As getopt reads a command line, -- ends the options.
-      {"NothingAsksAfterDoubleDash",
-       {"--", "--help", "--version", "/?"},
-       kWinLoseAndNo,
-       kWinLoseAndNoScreens},
-      {"HelpBeforeDoubleDash", {"--help", "--"}, kWinLoseAndNo, kHelp},
+      Both("NoArguments", {}, game),
+      Both("Help", {"--help"}, help),
+      Both("ShortHelp", {"-h"}, help),
+      Both("Version", {"--version"}, version),
+      Both("ShortVersion", {"-V"}, version),
+      Both("VersionAfterAWord", {"x", "--version"}, version),
+      Refused("LowerCaseV", "-v"),
+      Refused("HelpCutShort", "--he"),
+      Refused("HelpWithAValue", "--help=x"),
+      Refused("HelpInCapitals", "--HELP"),
+      Refused("HelpWithOneDash", "-help"),
+      Refused("Bogus", "--bogus"),
+      Refused("UnknownLetter", "-x"),
+      Refused("VersionMisspelt", "--verison"),
+      {"DashQuestionMark", {"-?"}, {Response::Refusal, "-?"}, help},
+      Both("DoubleDash", {"--"}, game),
+      Both("HelpAfterDoubleDash", {"--", "--help"}, game),
+      Both("Dash", {"-"}, game),
+      Both("PlainWord", {"help"}, game),
+      Both("UnknownOptionBeforeHelp", {"--verbose", "--help"}, {Response::Refusal, "--verbose"}),
+      Both("UnknownOptionAfterHelp", {"--help", "--bogus"}, help),
+      // Natively the forms with a slash are words.
+      {"SlashQuestionMark", {"/?"}, game, help},
+      {"SlashH", {"/H"}, game, help},
+      {"SlashHelpInMixedCase", {"/hElP"}, game, help},
+      {"SlashV", {"/V"}, game, version},
+      {"SlashVersionInMixedCase", {"/VeRsIoN"}, game, version},
+      {"UnknownSlashForm", {"/x"}, game, {Response::Refusal, "/x"}},
   };
 }
 
 class BinaryArguments : public ::testing::TestWithParam<ArgumentsCase> {};
 
-TEST_P(BinaryArguments, AnswersOrPlaysAsWithout) {
+// For each form: what reaches standard output (the help whole, the version,
+// nothing, or the game's screens from the first clear on, with a whole
+// script waiting that an answer must not play), what reaches standard
+// error, and the status.
+TEST_P(BinaryArguments, AnswersRefusesOrPlays) {
   const ArgumentsCase& c = GetParam();
-  const Outcome outcome = RunGame(c.input, {.arguments = c.arguments});
-  ExpectCleanEnd(outcome);
-  const std::string output = AsNative(outcome.output);
-  if (c.output != kHelp) {
-    EXPECT_EQ(Mismatch(output, c.output), "");
-    return;
-  }
-  const std::string usage = "Usage: " + ProgramName() + " [";
-  EXPECT_TRUE(output.starts_with(usage) && output.ends_with("\nThe full rules: " + RulesPlace()))
-      << output;
+  const Reply& reply = kWindows ? c.windows : c.native;
+  // Only a game clears, and so needs COMSPEC on Windows.
+  const bool game = reply.response == Response::Game;
+  const Outcome outcome = RunGame(kWinLoseAndNo, {.arguments = c.arguments, .direct = !game});
+  const std::string help = hunchline::testing::Help(
+      {ProgramName(), kWindows, kWindows ? "Ctrl-Z then Enter" : "Ctrl-D", kRulesPlace});
+  const std::string expected = reply.response == Response::Help ? help
+                               : reply.response == Response::Version
+                                   ? ProgramName() + " " HUNCHLINE_VERSION "\n"
+                               : game ? kWinLoseAndNoScreens
+                                      : "";
+  EXPECT_EQ(Mismatch(AsNative(outcome.output), expected), "");
+  const bool refused = reply.response == Response::Refusal;
+  EXPECT_EQ(AsNative(outcome.errors),
+            refused ? hunchline::testing::Refusal(ProgramName(), reply.shown) : "");
+  EXPECT_EQ(outcome.status, refused ? 2 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, BinaryArguments, ::testing::ValuesIn(ArgumentsCases()),
@@ -734,156 +759,12 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, BinaryArguments, ::testing::ValuesIn(Argu
                            return std::string(info.param.name);
                          });
 
-// A folder of the test's own in the temporary folder, by its resolved path,
-// removed with all it holds when the test ends, however it ends.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string name = TemporaryName("scratch");
-    if (mkdtemp(name.data()) == nullptr) return;
-    std::error_code error;
-    path_ = std::filesystem::canonical(name, error);
-    if (error) path_ = name;
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  ~ScratchFolder() {
-    std::error_code error;
-    if (!path_.empty()) std::filesystem::remove_all(path_, error);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-// The built program copied into `bin`, made with its parents, as an
-// installation puts it there.
-std::filesystem::path PlaceProgram(const std::filesystem::path& bin) {
-  std::filesystem::create_directories(bin);
-  std::filesystem::copy_file(HUNCHLINE_BINARY, bin / "hunchline");
-  return bin / "hunchline";
-}
-
-// A manual page at `page`, made with its folders.
-void PlacePage(const std::filesystem::path& page) {
-  std::filesystem::create_directories(page.parent_path());
-  std::ofstream(page) << ".TH HUNCHLINE 6\n";
-}
-
-// Where an installation puts the page for the program in `bin`.
-std::filesystem::path InstalledPage(const std::filesystem::path& bin) {
-  return (bin / HUNCHLINE_INSTALLED_MANUAL).lexically_normal();
-}
-
-// A folder in `root` whose path is `length` characters long, through
-// folders whose names stay well within NAME_MAX.
-std::filesystem::path FolderOfLength(const std::filesystem::path& root, std::size_t length) {
-  std::string path = root.string();
-  while (length - path.size() > 250) path += "/" + std::string(200, 'd');
-  return path + "/" + std::string(length - path.size() - 1, 'd');
-}
-
-// `folder`, spelled with slashes after it to `length` characters, which
-// resolving it drops.
-std::string Padded(const std::filesystem::path& folder, std::size_t length) {
-  return folder.string() + std::string(length - folder.string().size(), '/');
-}
-
-constexpr std::size_t kPathMax = PATH_MAX;
-const std::string kByName = "man 6 hunchline";
-
-// What the help names for a page man must be given by its path: the page
-// resolved, links and all.
-std::string ByPath(const std::filesystem::path& page) {
-  std::error_code error;
-  return "man -l " + std::filesystem::canonical(page, error).string();
-}
-
-struct RulesPlaceCase {
-  const char* name;
-  std::filesystem::path program;
-  std::optional<std::string> path;  // the PATH it gets, none at all where null
-  std::filesystem::path folder;     // where it is started
-  std::string rules;                // where the help must say the rules are
-};
-
-// Copies of the program laid out in `root` as an installation lays them
-// out; one with a page beside it too, linked there as a build links it; one
-// with no page at all; and two whose installed page's path, joined to the
-// program's folder, just fits a PATH_MAX buffer with its NUL, or just does
-// not. Each is started with a PATH that holds the program's folder (among
-// others, last, after a missing folder, as an empty entry, or padded to
-// the longest entry that counts) or does not (also padded one further),
-// or with no PATH at all.
-std::vector<RulesPlaceCase> RulesPlaceCases(const std::filesystem::path& root) {
-  const std::filesystem::path bin = root / "installed" / "bin";
-  const std::filesystem::path program = PlaceProgram(bin);
-  PlacePage(InstalledPage(bin));
-  const std::string installed = ByPath(InstalledPage(bin));
-
-  const std::filesystem::path built = root / "built" / "bin";
-  const std::filesystem::path builtProgram = PlaceProgram(built);
-  PlacePage(InstalledPage(built));
-  PlacePage(root / "source" / "hunchline.6");
-  std::filesystem::create_symlink(root / "source" / "hunchline.6", built / "hunchline.6");
-
-  const std::filesystem::path bare = PlaceProgram(root / "bare" / "bin");
-
-  const std::size_t joined = 1 + std::string_view(HUNCHLINE_INSTALLED_MANUAL).size();
-  const std::filesystem::path fits = FolderOfLength(root / "fits", kPathMax - 1 - joined);
-  const std::filesystem::path fitsProgram = PlaceProgram(fits);
-  PlacePage(InstalledPage(fits));
-  const std::filesystem::path over = FolderOfLength(root / "over", kPathMax - joined);
-  const std::filesystem::path overProgram = PlaceProgram(over);
-  PlacePage(InstalledPage(over));
-
-  const std::string system = "/usr/bin:/bin";
-  const std::string missing = (root / "missing").string();
-  return {
-      {"NotOnPath", program, system, root, installed},
-      {"OnPathAmongOthers", program, "/usr/bin:" + bin.string() + ":/bin", root, kByName},
-      {"LastOnPath", program, system + ":" + bin.string(), root, kByName},
-      {"EmptyEntryStartedInItsFolder", program, "/usr/bin::/bin", bin, kByName},
-      {"EmptyLastEntryStartedElsewhere", program, "/usr/bin:", root, installed},
-      {"NoPath", program, std::nullopt, root, installed},
-      {"OnPathAfterAMissingFolder", program, missing + ":" + bin.string(), root, kByName},
-      {"OnPathAsAnEntryOfPathMaxLessOne", program, Padded(bin, kPathMax - 1), root, kByName},
-      {"AnEntryOfPathMaxIsPassedOver", program, Padded(bin, kPathMax) + ":/usr/bin", root,
-       installed},
-      {"NoPage", bare, system, root, kByName},
-      {"APageBesideWins", builtProgram, "/usr/bin:" + built.string(), root,
-       ByPath(built / "hunchline.6")},
-      {"InstalledPageJustFits", fitsProgram, system, root, ByPath(InstalledPage(fits))},
-      {"InstalledPageJustTooLong", overProgram, system, root, kByName},
-  };
-}
-
-// The last line of `text`, with its line break.
-std::string LastLine(const std::string& text) {
-  const std::size_t end = text.size() < 2 ? std::string::npos : text.rfind('\n', text.size() - 2);
-  return text.substr(end == std::string::npos ? 0 : end + 1);
-}
-
-// The help's last line, for copies of the program laid out elsewhere: a
-// page beside the program goes by its resolved path; else, where no
-// installed page is found or the program's folder is on PATH, the page goes
-// by name, as man finds an installed game's; else the installed page goes
-// by its resolved path. A page whose path does not fit a path buffer is not
-// found. Each expected line is worked out from the layout made here.
-TEST(BinaryRulesPlace, NamesThePageAsManFindsIt) {
-  if (kWindows) {
-    GTEST_SKIP() << "a POSIX matter: a Windows build names README.txt beside the program";
-  }
-  const ScratchFolder scratch;
-  ASSERT_FALSE(scratch.path().empty()) << "no scratch folder";
-  for (const RulesPlaceCase& c : RulesPlaceCases(scratch.path())) {
-    SCOPED_TRACE(c.name);
-    const Outcome outcome = RunGame(
-        "", {.arguments = {"--help"}, .copy = Copy{c.program.string(), c.folder.string(), c.path}});
-    ExpectCleanEnd(outcome);
-    EXPECT_EQ(LastLine(outcome.output), "The full rules: " + c.rules + "\n");
-  }
+// What the Windows help names is there, beside the built program as beside
+// the game in its zip.
+TEST(BinaryHelp, NamesAReadmeBesideTheWindowsProgram) {
+  if (!kWindows) GTEST_SKIP() << "a Windows matter: tests/packaging follows the Linux help";
+  EXPECT_TRUE(std::filesystem::is_regular_file(
+      std::filesystem::path(HUNCHLINE_BINARY).parent_path() / "README.txt"));
 }
 
 struct LostOutputCase {
@@ -898,18 +779,32 @@ void PrintTo(const LostOutputCase& c, std::ostream* os) {
 }
 
 // Output that cannot be written: a help or a version lost so fails the run,
-// as a packager's check must see, with the reason on standard error; a game
-// plays on to its end and exits with status 0, saying nothing.
+// as a packager's check must see, with the reason on standard error, unless
+// only its reader had gone, which had what it wanted; a game plays on to
+// its end and exits with status 0, saying nothing.
 std::vector<LostOutputCase> LostOutputCases() {
   const std::string full = ProgramName() + ": write error: No space left on device\n";
   const std::string closed = ProgramName() + ": write error: Bad file descriptor\n";
-  return {
+  // Under wine the Windows runtime has no value for this error, and the
+  // program names none rather than a wrong one.
+  const std::string hungUp =
+      ProgramName() + (kWindows ? ": write error\n" : ": write error: Input/output error\n");
+  std::vector<LostOutputCase> cases = {
       {"VersionOnAFullDevice", Output::Full, {"--version"}, 1, full},
       {"HelpOnAFullDevice", Output::Full, {"--help"}, 1, full},
       {"VersionWithNoOutput", Output::Closed, {"--version"}, 1, closed},
+      {"HelpToAHungUpTerminal", Output::HungUpTerminal, {"--help"}, 1, hungUp},
+      // The pipe's reader is gone before the program starts: its one write
+      // fails, and that is no failure of the program's.
+      {"HelpIntoAClosedPipe", Output::ClosedPipe, {"--help"}, 0, ""},
+      {"VersionIntoAClosedPipe", Output::ClosedPipe, {"--version"}, 0, ""},
       {"GameOnAFullDevice", Output::Full, {}, 0, ""},
       {"GameWithNoOutput", Output::Closed, {}, 0, ""},
   };
+  if (kWindows) {
+    cases.push_back({"HelpIntoAClosedWindowsPipe", Output::ClosedWindowsPipe, {"--help"}, 0, ""});
+  }
+  return cases;
 }
 
 class BinaryLostOutput : public ::testing::TestWithParam<LostOutputCase> {};

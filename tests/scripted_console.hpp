@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,7 @@ class ScriptedConsole final : public Console {
       : input_(std::move(input)), feed_(feed), clock_(clock) {}
 
   std::string transcript;
+  std::string errors;  // what went to the error stream, a line at a time
   int rawReads = 0;
   int rawWrites = 0;
   // Times the clock gives, one per reading, before it stays at its fixed one.
@@ -62,6 +64,10 @@ class ScriptedConsole final : public Console {
     if (writesFail) return false;
     transcript += bytes;
     return true;
+  }
+  void ErrorLineRaw(std::span<const std::string_view> parts) override {
+    for (const std::string_view part : parts) errors += part;
+    errors += '\n';
   }
   void ClearRaw() override { Put(kCls); }
   void SleepRaw() override { transcript += kPause; }

@@ -3,10 +3,13 @@
 # says it made: every tarball's contents and its game, statically linked,
 # playing the end-to-end scripts in a root that holds nothing but the game
 # (and qemu-user-static, for another CPU) exactly as the native build plays
-# them, its help naming the manual page beside it, and its players' README
-# carrying the whole page; the .deb's contents, control fields and a clean
-# lintian run, and its game played from a throwaway root; each Windows
-# zip's contents, its README.txt carrying the whole page too.
+# them, its help's rules line followed from the tarball's folder and from
+# copies of the game alone, and its players' README at its top carrying the
+# whole page as Linux players read it; the .deb's contents, control fields
+# and a clean lintian run, its help followed unpacked and installed in a
+# throwaway root, where its game plays; each Windows zip's contents, its
+# README.txt carrying the whole page as Windows players read it. No
+# players' text or page speaks of the other system.
 # Exits 77, saying why, when a tool the made archives need is missing.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -21,6 +24,9 @@ export TMPDIR=${scratch}/tmp
 mkdir "${TMPDIR}"
 
 dist=${scratch}/dist
+linux_page=${scratch}/linux.6 windows_page=${scratch}/windows.6
+system_page linux packaging/hunchline.6 >"${linux_page}"
+system_page windows packaging/hunchline.6 >"${windows_page}"
 ./release.sh "${dist}" >"${scratch}/release.log" 2>&1 || {
   cat "${scratch}/release.log"
   fail "release.sh failed"
@@ -171,13 +177,20 @@ plays_in_an_empty_root() {
   done
 }
 
-# linux_tarball FILE CPU: one folder, the installed tree inside it, whose
-# game needs no loader and no shared library and plays in an empty root.
+# a_linux_page PAGE: the manual page (plain or gzipped) of an archive is
+# the one Linux players read.
+a_linux_page() {
+  zcat -f "$1" | cmp -s - "${linux_page}" || fail "$1 is not the manual page as Linux players read it"
+  speaks_of_its_system "$1" linux packaging/hunchline.6
+}
+
+# linux_tarball FILE CPU VERSION: one folder, the players' README and the licence
+# at its top and the installed tree beside them, whose game needs no loader
+# and no shared library and plays in an empty root.
 linux_tarball() {
   local tarball=${dist}/$1 cpu=$2 top=${1%.tar.gz} unpacked=${scratch}/tarball-$2 game
   same_lines "${cpu} tarball entries" \
-    "$(printf '%s\n' bin/hunchline share/doc/hunchline/LICENSE share/doc/hunchline/README \
-      share/man/man6/hunchline.6 | sed "s|^|${top}/|")" \
+    "$(printf '%s\n' LICENSE README bin/hunchline share/man/man6/hunchline.6 | sed "s|^|${top}/|")" \
     "$(tar -tzf "${tarball}" | grep -v '/$' | sort)"
   mkdir -p "${unpacked}" && tar -xzf "${tarball}" -C "${unpacked}"
   game=${unpacked}/${top}/bin/hunchline
@@ -189,14 +202,31 @@ linux_tarball() {
   ! readelf -dW "${game}" | grep -q '(NEEDED)' ||
     fail "${cpu} tarball: the game needs shared libraries: $(readelf -dW "${game}" | grep '(NEEDED)' | xargs)"
   plays_in_an_empty_root "${cpu}" "${game}"
-  local page=${unpacked}/${top}/share/man/man6/hunchline.6 qemu
-  carries_the_manual "${unpacked}/${top}/share/doc/hunchline/README" "${page}"
-  # Started by its path, from where it was unpacked, the game names the
-  # page beside it, which man -l opens.
-  qemu=$(launcher "${cpu}")
-  names_the_rules "${cpu} tarball" "man -l $(realpath "${page}")" \
-    env PATH=/usr/bin:/bin ${qemu:+"${qemu}"} "${game}"
+  local page=${unpacked}/${top}/share/man/man6/hunchline.6 readme=${unpacked}/${top}/README
+  a_players_text "${readme}" "$3"
+  carries_the_manual "${readme}" "${page}"
+  speaks_of_its_system "${readme}" linux packaging/hunchline.6
+  a_linux_page "${page}"
   a_clean_manual_page "${page}"
+  from_a_tarball "${cpu}" "${unpacked}/${top}"
+}
+
+# from_a_tarball CPU FOLDER: the help of the game of the tarball unpacked
+# in FOLDER, followed from there, and from a copy of the game alone in a
+# folder on PATH (started by its name where this machine runs it itself)
+# and in any other.
+from_a_tarball() {
+  local cpu=$1 folder=$2 home=${scratch}/home-$1 alone=${scratch}/alone-$1 by_name=hunchline
+  local -x LAUNCH
+  LAUNCH=$(launcher "${cpu}")
+  mkdir -p "${home}/.local/bin" "${alone}"
+  cp "${folder}/bin/hunchline" "${home}/.local/bin/"
+  cp "${folder}/bin/hunchline" "${alone}/"
+  [ -z "${LAUNCH}" ] || by_name=${home}/.local/bin/hunchline
+  follows_the_rules "${cpu} tarball" "${folder}" "${folder}/bin/hunchline" PATH=/usr/bin:/bin
+  follows_the_rules "${cpu} tarball's game in ~/.local/bin" "${folder}" "${by_name}" \
+    HOME="${home}" PATH="${home}/.local/bin:/usr/bin:/bin"
+  follows_the_rules "${cpu} tarball's game alone" "${folder}" "${alone}/hunchline" PATH=/usr/bin:/bin
 }
 
 # linux_deb FILE ARCH VERSION: the Debian package's fields, files and a
@@ -228,15 +258,23 @@ EOF_FIELDS
     '-rwxr-xr-x root/root ./usr/games/hunchline' \
     '-rw-r--r-- root/root ./usr/share/doc/hunchline/changelog.gz' \
     '-rw-r--r-- root/root ./usr/share/doc/hunchline/copyright' \
+    '-rw-r--r-- root/root ./usr/share/lintian/overrides/hunchline' \
     '-rw-r--r-- root/root ./usr/share/man/man6/hunchline.6.gz')" \
     "$(dpkg-deb -c "${deb}" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | sort -k3)"
   bad_dirs=$(dpkg-deb -c "${deb}" | awk '$1 ~ /^d/ && ($1 != "drwxr-xr-x" || $2 != "root/root")')
   [ -z "${bad_dirs}" ] || fail "${deb_arch} .deb directories not 755 root/root: ${bad_dirs}"
-  # Clean at every level, with no tag overridden.
+  # Clean at every level, with no tag overridden but the one the package's
+  # own overrides give a reason for (cmake/Packaging.cmake); one that no
+  # longer applies is reported.
   if ! lint=$(lintian --fail-on error,warning,info,pedantic --display-info --pedantic "${deb}" 2>/dev/null) ||
     [ -n "${lint}" ]; then
     fail "lintian ${deb_arch}: ${lint}"
   fi
+  local unpacked=${scratch}/deb-unpacked-${deb_arch}
+  dpkg-deb -x "${deb}" "${unpacked}"
+  a_linux_page "${unpacked}/usr/share/man/man6/hunchline.6.gz"
+  LAUNCH=$(launcher "${cpu}") follows_the_rules "${cpu} .deb unpacked" "${unpacked}" \
+    "${unpacked}/usr/games/hunchline" PATH=/usr/bin:/bin
   installs_and_removes "${deb}" "${cpu}"
 }
 
@@ -257,9 +295,8 @@ installs_and_removes() {
     without_checks "${cpu} .deb" "${root}/usr/games/hunchline"
     qemu=$(launcher "${cpu}")
     plays_a_game "${root}/usr/games/hunchline" ${qemu:+"${qemu}"}
-    names_the_rules "${cpu} .deb, its game started by its path" \
-      "man -l $(realpath "${root}/usr/share/man/man6/hunchline.6.gz")" \
-      env PATH=/usr/bin:/bin ${qemu:+"${qemu}"} "${root}/usr/games/hunchline"
+    LAUNCH=${qemu} follows_the_rules "${cpu} .deb installed" "${root}" \
+      "${root}/usr/games/hunchline" PATH=/usr/bin:/bin
     a_clean_manual_page "${root}/usr/share/man/man6/hunchline.6.gz"
     dpkg_root --remove hunchline >>"${scratch}/dpkg.log" 2>&1 || fail "dpkg --remove failed"
     left=$(find "${root}" -path "${root}/var" -prune -o -mindepth 1 -print)
@@ -273,7 +310,7 @@ installs_and_removes() {
 # The record comes in on descriptor 3, so that no check can read it away.
 while read -r _ file kind version arch <&3; do
   case ${kind} in
-    tarball) linux_tarball "${file}" "${arch}" ;;
+    tarball) linux_tarball "${file}" "${arch}" "${version}" ;;
     deb) linux_deb "${file}" "${arch}" "${version}" ;;
   esac
 done 3<<<"${made}"
@@ -307,7 +344,9 @@ while read -r preset triplet format; do
   if ! grep -q "^Hunchline ${version}"$'\r$' "${readme}" || ! grep -qF "    ${exe} " "${readme}"; then
     fail "${preset}: README.txt does not name Hunchline ${version} and ${exe}"
   fi
-  carries_the_manual "${readme}" packaging/hunchline.6
+  a_players_text "${readme}" "${version}"
+  carries_the_manual "${readme}" "${windows_page}"
+  speaks_of_its_system "${readme}" windows packaging/hunchline.6
   cmp -s <(sed 's/$/\r/' LICENSE) "${scratch}/${preset}/${top}/LICENSE.txt" ||
     fail "${preset}: LICENSE.txt is not LICENSE with CR LF line ends"
 done < <(targets preset triplet file | awk '$1 ~ /^windows-/')

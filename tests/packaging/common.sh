@@ -78,13 +78,107 @@ carries_the_manual() {
   fi
 }
 
-# names_the_rules WHAT EXPECTED COMMAND...: the help of the game that
-# COMMAND starts names EXPECTED, on its last line, as where the full rules
-# are.
-names_the_rules() {
-  local what=$1 expected=$2 got
-  shift 2
-  got=$("$@" --help 2>&1 | tail -n 1)
-  [ "${got}" = "The full rules: ${expected}" ] ||
-    fail "${what}: the help ends '${got}', not naming ${expected}"
+# system_page SYSTEM PAGE: the manual page PAGE as SYSTEM's players read it
+# (linux or windows), without the passages marked as the other system's
+# alone: those between the comment lines `.\" begin OTHER` and
+# `.\" end OTHER`.
+system_page() {
+  local other=windows
+  [ "$1" = linux ] || other=linux
+  other=${other} awk 'BEGIN { begin = ".\\\" begin " ENVIRON["other"]; end = ".\\\" end " ENVIRON["other"] }
+    $0 == begin { skip = 1; next }
+    skip && $0 == end { skip = 0; next }
+    !skip' "$2"
+}
+
+# own_sentences SYSTEM PAGE: the sentences of the passages of PAGE marked as
+# SYSTEM's alone, as groff renders them, a sentence of three words or more
+# a line. Each passage is rendered on its own, ended by a mark.
+own_sentences() {
+  {
+    echo '.TH PASSAGES 6'
+    system=$1 awk 'BEGIN { begin = ".\\\" begin " ENVIRON["system"]; end = ".\\\" end " ENVIRON["system"] }
+      $0 == begin { on = 1; next }
+      $0 == end { on = 0; print ".PP\n@@@\n.PP"; next }
+      on' "$2"
+  } | groff -man -T ascii -P -cbou -rHY=0 -rLL=1000n 2>/dev/null | sed '1d;$d' |
+    tr -s '[:space:]' ' ' | sed 's/ *@@@ */\n/g; s/\([.:;?!]\) /\1\n/g' | sed 's/^ //; s/ $//' |
+    awk 'NF >= 3'
+}
+
+# speaks_of_its_system FILE SYSTEM PAGE: FILE, a players' text or a manual
+# page for SYSTEM (plain or gzipped), holds no sentence of the passages of
+# the manual PAGE marked as the other system's alone, and none of the words
+# that only the other system's text would use.
+speaks_of_its_system() {
+  local file=$1 system=$2 other=windows text sentence words
+  [ "${system}" = linux ] || other=linux
+  if [[ ${file} == *.6 || ${file} == *.6.gz ]]; then
+    text=$(manual_text "${file}")
+  else
+    text=$(tr -d '\r' <"${file}" | tr -s '[:space:]' ' ')
+  fi
+  while read -r sentence; do
+    [[ ${text} != *"${sentence}"* ]] || fail "${file}, for ${system}, says what holds on ${other} alone: ${sentence}"
+  done < <(own_sentences "${other}" "$3")
+  words=('Windows' 'cmd.exe' 'PowerShell' 'COMSPEC' 'Control-Z' 'README.txt' '/?' 'hunchline64')
+  [ "${system}" = linux ] ||
+    words=('Linux' 'man 6' 'man -l' 'Control-D' 'Ctrl-D' 'TERM' 'printf' 'scroll-back')
+  for sentence in "${words[@]}"; do
+    [[ ${text} != *"${sentence}"* ]] || fail "${file}, for ${system}, speaks of ${other}: ${sentence}"
+  done
+}
+
+# a_players_text FILE VERSION: FILE (with LF or CR LF line ends) begins
+# with the title "Hunchline VERSION" underlined to its length, and holds
+# no running head or foot of the manual page it carries.
+a_players_text() {
+  local title rule left
+  title=$(sed -n '1{s/\r$//;p}' "$1")
+  rule=$(sed -n '2{s/\r$//;p}' "$1")
+  [ "${title}" = "Hunchline $2" ] || fail "$1: its title is '${title}', not 'Hunchline $2'"
+  [ "${rule}" = "$(printf '%*s' "${#title}" '' | tr ' ' =)" ] ||
+    fail "$1: the line under its title, '${rule}', is not as long as the title"
+  left=$(grep -e 'HUNCHLINE(6)' -e 'Games Manual' "$1")
+  [ -z "${left}" ] || fail "$1: holds the manual page's running head or foot: ${left}"
+}
+
+# follows_the_rules WHAT FOLDER GAME [SETTING...]: where the help of GAME,
+# started by env(1) with the SETTINGs (a folder to start in, PATH, MANPATH)
+# and by LAUNCH where that is set (qemu-user), says the full rules are,
+# followed as a player would, names nothing that fails: what man finds in
+# that environment, if anything, is the page, and what the help names for
+# where man finds nothing is there. That is the README at the top of
+# FOLDER, the folder the game came in, carrying the whole page that folder
+# holds (a tarball's), or in a source tree its README.md naming the page
+# there; or a page by its path from the game's folder.
+follows_the_rules() {
+  local what=$1 folder=$2 game=$3 line place found suffix=" from the game's folder."
+  shift 3
+  line=$(env "$@" ${LAUNCH:+"${LAUNCH}"} "${game}" --help 2>&1 | sed -n '/^The full rules: /,$p' |
+    tr '\n' ' ' | sed 's/ *$//')
+  place=${line#"The full rules: man 6 hunchline if man finds it, else "}
+  if [ "${place}" = "${line}" ]; then
+    fail "${what}: the help names the rules as '${line}', not man 6 hunchline first"
+    return
+  fi
+  if found=$(env "$@" man -w 6 hunchline 2>/dev/null); then
+    a_clean_manual_page "${found}"
+  fi
+  case ${place} in
+    "the README at the top of the folder the game came in.")
+      if [ -f "${folder}/README" ]; then
+        carries_the_manual "${folder}/README" "${folder}/share/man/man6/hunchline.6"
+      elif grep -qF 'man -l packaging/hunchline.6' "${folder}/README.md" 2>/dev/null; then
+        a_clean_manual_page "${folder}/packaging/hunchline.6"
+      else
+        fail "${what}: no README at the top of ${folder}, the folder the game came in"
+      fi
+      ;;
+    "man -l "*"${suffix}")
+      place=${place#man -l }
+      a_clean_manual_page "$(dirname "${game}")/${place%"${suffix}"}"
+      ;;
+    *) fail "${what}: the help names the rules, where man finds nothing, as '${place}'" ;;
+  esac
 }

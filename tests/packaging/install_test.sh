@@ -2,22 +2,50 @@
 # `cmake --install` of a configured build into a temporary DESTDIR, with the
 # configured prefix and with another one given at install time: the files
 # land where GNUInstallDirs puts them and nowhere else, the installed game
-# plays, its help names the installed manual page, and the page passes the
-# linters, renders and says what Windows does differently.
+# plays, the page and the players' README are the Linux ones, and the help's
+# rules line, followed from each layout and PATH a player may have (and from
+# the source tree the build lies in), names nothing that fails; the page,
+# as each system's players read it, passes the linters and renders.
 # Usage: install_test.sh BUILD_DIR (a native build, already built)
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/packaging/common.sh
 source "${here}/common.sh"
 build=$1
+source_tree=$(cd "${here}/../.." && pwd)
+source_page=${source_tree}/packaging/hunchline.6
 scratch=$(mktemp -d)
 trap 'rm -rf "${scratch}"' EXIT
+linux_page=${scratch}/linux.6 windows_page=${scratch}/windows.6
+system_page linux "${source_page}" >"${linux_page}"
+system_page windows "${source_page}" >"${windows_page}"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "${build}/CMakeCache.txt")
 
 configured=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "${build}/CMakeCache.txt")
 expected_files='755 bin/hunchline
 644 share/doc/hunchline/LICENSE
 644 share/doc/hunchline/README
 644 share/man/man6/hunchline.6'
+
+# from_each_path WHAT BIN: the game in BIN, started as a player may start
+# it: by its path, by its name with BIN on PATH (written with a trailing
+# slash, as . or an empty entry from BIN itself, relative to its parent, or
+# through a link to it), or with MANPATH set; each time the help names
+# what the source tree, where it came from, tells.
+from_each_path() {
+  local what=$1 bin=$2 system=/usr/bin:/bin
+  ln -s "${bin}" "${scratch}/linked"
+  follows_the_rules "${what}, by its path" "${source_tree}" "${bin}/hunchline" PATH="${system}"
+  follows_the_rules "${what}, on PATH" "${source_tree}" hunchline PATH="${bin}:${system}"
+  follows_the_rules "${what}, on PATH with a slash" "${source_tree}" hunchline PATH="${bin}/:${system}"
+  follows_the_rules "${what}, as ." "${source_tree}" hunchline -C "${bin}" PATH=".:${system}"
+  follows_the_rules "${what}, as an empty entry" "${source_tree}" hunchline -C "${bin}" PATH="${system}:"
+  follows_the_rules "${what}, relative" "${source_tree}" hunchline -C "${bin}/.." PATH="bin:${system}"
+  follows_the_rules "${what}, linked" "${source_tree}" hunchline PATH="${scratch}/linked:${system}"
+  follows_the_rules "${what}, with MANPATH" "${source_tree}" hunchline PATH="${bin}:${system}" \
+    MANPATH=/usr/share/man
+  rm "${scratch}/linked"
+}
 
 # Each case: the --prefix given to cmake --install (none: the configured
 # one), and where the tree must then appear below DESTDIR.
@@ -33,33 +61,40 @@ while read -r given lands; do
     "$(files_under "${destdir}")"
   game=${destdir}${lands}/bin/hunchline
   plays_a_game "${game}"
-  a_clean_manual_page "${destdir}${lands}/share/man/man6/hunchline.6"
-  # man finds the page by name beside a folder on PATH; started by its path
-  # from anywhere else, the game names the page's own.
-  names_the_rules "started from PATH" "man 6 hunchline" \
-    env PATH="$(dirname "${game}"):/usr/bin:/bin" hunchline
-  names_the_rules "started by its path" \
-    "man -l $(realpath "${destdir}${lands}/share/man/man6/hunchline.6")" \
-    env PATH=/usr/bin:/bin "${game}"
+  page=${destdir}${lands}/share/man/man6/hunchline.6
+  a_clean_manual_page "${page}"
+  cmp -s "${page}" "${linux_page}" || fail "${page} is not the manual page as Linux players read it"
+  speaks_of_its_system "${page}" linux "${source_page}"
+  readme=${destdir}${lands}/share/doc/hunchline/README
+  a_players_text "${readme}" "${version}"
+  carries_the_manual "${readme}" "${linux_page}"
+  speaks_of_its_system "${readme}" linux "${source_page}"
+  from_each_path "installed under ${given}" "$(dirname "${game}")"
 done <<EOF_CASES
 configured ${configured}
 /opt/hunchline /opt/hunchline
 EOF_CASES
+follows_the_rules "built in the source tree" "${source_tree}" "$(cd "${build}" && pwd)/hunchline" \
+  PATH=/usr/bin:/bin
 
-source_page=${here}/../../packaging/hunchline.6
-lint=$(mandoc -T lint -W all "${source_page}" 2>&1) || fail "mandoc -T lint: ${lint}"
-lint=$(groff -man -w all -z "${source_page}" 2>&1)
-[ -z "${lint}" ] || fail "groff -w all: ${lint}"
+# The page as it is written, and as each system's players read it, is clean
+# to both renderers' linters.
+for page in "${source_page}" "${linux_page}" "${windows_page}"; do
+  lint=$(mandoc -T lint -W all "${page}" 2>&1) || fail "mandoc -T lint ${page}: ${lint}"
+  lint=$(groff -man -w all -z "${page}" 2>&1)
+  [ -z "${lint}" ] || fail "groff -w all ${page}: ${lint}"
+done
 
-# The page says what Windows does differently, each difference in words of
-# its own; every players' text carries the page.
-page=$(manual_text "${source_page}")
+# The page, as Windows players read it, says what Windows does differently,
+# each difference in words of its own.
+page=$(manual_text "${windows_page}")
 while read -r said; do
-  [[ ${page} == *"${said}"* ]] || fail "the manual page does not say: ${said}"
+  [[ ${page} == *"${said}"* ]] || fail "the manual page for Windows does not say: ${said}"
 done <<'EOF_WINDOWS'
 cleared by the command interpreter's cls command
-At the console, Control-Z then Enter ends the input.
+At a console, Control-Z then Enter ends the input.
 a Control-Z byte (0x1A) ends the input where it stands
+Whether a console hands one over when it is typed, as Control-@ or Control-2, depends on the console, and is not assured.
 EOF_WINDOWS
 
 finish
