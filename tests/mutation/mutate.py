@@ -85,11 +85,15 @@ KEPT = re.compile(
 # A declaration with or without a value ("const int x = f();"), whose loss
 # does not build: two names in a row at the start, before any call or
 # assignment.
-DECLARATION = re.compile(r"(?:[\w:]+(?:<[^;()]*>)?[*&]*\s+)+[*&]*\w+\s*(?:\[[^]]*\]\s*)?(?:[=({;]|\Z)")
+DECLARATION = re.compile(
+    r"(?:[\w:]+(?:<[^;()]*>)?[*&]*\s+)+[*&]*\w+\s*(?:\[[^]]*\]\s*)?(?:[=({;]|\Z)"
+)
 # Nor a member declared as defaulted or deleted, a pointer to a function or
 # to a member, nor a check of the game's rules: losing one changes nothing
 # a correct game does.
-NOT_DROPPED = re.compile(r".*= (default|delete);$|.*\(\*\w+\)\(.*\);$|.*::\*\w+;$|HUNCHLINE_CHECK\(")
+NOT_DROPPED = re.compile(
+    r".*= (default|delete);$|.*\(\*\w+\)\(.*\);$|.*::\*\w+;$|HUNCHLINE_CHECK\("
+)
 
 
 @dataclasses.dataclass(frozen=True)
@@ -157,7 +161,9 @@ def line_mutants(code, starts_statement):
         if kind == "number" and before == "(" and index > 1 and toks[index - 2][1] in FD_CALLS:
             if text in OTHER_FD:
                 found.append(("stream", replace(start, end, OTHER_FD[text])))
-        bounds = (index > 0 and compares(index - 1)) or (index + 1 < len(toks) and compares(index + 1))
+        bounds = (index > 0 and compares(index - 1)) or (
+            index + 1 < len(toks) and compares(index + 1)
+        )
         if kind == "number" and (bounds or before in ("+", "-")):
             digits = text.rstrip("uUlL")
             value = int(digits, 0)
@@ -168,7 +174,11 @@ def line_mutants(code, starts_statement):
             if toks[index + 1][1] == "(":
                 last = closing(toks, index + 1)
                 # A condition that declares (if (auto x = f())) cannot be negated.
-                declares = re.search(r"(?<![=<>!])=(?!=)", code[toks[index + 1][3] : toks[last][2]]) if last else None
+                declares = (
+                    re.search(r"(?<![=<>!])=(?!=)", code[toks[index + 1][3] : toks[last][2]])
+                    if last
+                    else None
+                )
                 if last is not None and not declares:
                     inside = code[toks[index + 1][3] : toks[last][2]]
                     opened, shut = toks[index + 1][3], toks[last][2]
@@ -237,7 +247,10 @@ def changed_lines(root, since):
     uncommitted changes and new files included."""
     diff = subprocess.run(
         ["git", "diff", "-U0", since, "--", "src/"],
-        cwd=root, check=True, capture_output=True, text=True,
+        cwd=root,
+        check=True,
+        capture_output=True,
+        text=True,
     ).stdout
     changed, current = {}, None
     for line in diff.splitlines():
@@ -249,7 +262,10 @@ def changed_lines(root, since):
             changed.setdefault(current, set()).update(range(int(start), int(start) + count))
     untracked = subprocess.run(
         ["git", "ls-files", "--others", "--exclude-standard", "src/"],
-        cwd=root, check=True, capture_output=True, text=True,
+        cwd=root,
+        check=True,
+        capture_output=True,
+        text=True,
     ).stdout.split()
     for name in untracked:
         changed[name] = None  # the whole file
@@ -290,7 +306,8 @@ def read_equivalents(path):
     dropped line). Blank lines and lines starting with # are passed over."""
     records, lines = [], []
     if path.exists():
-        lines = [l for l in path.read_text().split("\n") if l.strip() and not l.startswith("#")]
+        lines = path.read_text().split("\n")
+        lines = [line for line in lines if line.strip() and not line.startswith("#")]
     for index in range(0, len(lines) - 2, 3):
         head, minus, plus = lines[index : index + 3]
         name, _, reason = head.partition(": ")
@@ -305,7 +322,9 @@ def read_equivalents(path):
 def equivalent_of(mutant, records):
     for record in records:
         if (record.file, record.original, record.mutated) == (
-            mutant.file, mutant.original.strip(), mutant.mutated.strip(),
+            mutant.file,
+            mutant.original.strip(),
+            mutant.mutated.strip(),
         ):
             return record
     return None
@@ -333,8 +352,13 @@ class Stage:
             log.flush()
             try:
                 return subprocess.run(
-                    command, cwd=where.get("cwd", self.tree), stdout=log, stderr=subprocess.STDOUT,
-                    stdin=subprocess.DEVNULL, timeout=timeout, env=self.environment(),
+                    command,
+                    cwd=where.get("cwd", self.tree),
+                    stdout=log,
+                    stderr=subprocess.STDOUT,
+                    stdin=subprocess.DEVNULL,
+                    timeout=timeout,
+                    env=self.environment(),
                 ).returncode
             except subprocess.TimeoutExpired:
                 log.write("(ran past its time)\n")
@@ -474,7 +498,10 @@ class Worker:
         (self.home / "tmp").mkdir(parents=True, exist_ok=True)
         files = subprocess.run(
             ["git", "ls-files", "--cached", "--others", "--exclude-standard", "-z"],
-            cwd=self.root, check=True, capture_output=True, text=True,
+            cwd=self.root,
+            check=True,
+            capture_output=True,
+            text=True,
         ).stdout.split("\0")
         for name in filter(None, files):
             source = self.root / name
@@ -516,11 +543,19 @@ class Worker:
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--since", metavar="COMMIT", help="only the lines of src/ changed since COMMIT")
+    parser.add_argument(
+        "--since", metavar="COMMIT", help="only the lines of src/ changed since COMMIT"
+    )
     parser.add_argument("--file", action="append", help="only this file of src/ (again for more)")
-    parser.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) // 3),
-                        help="mutants tested at once (default: a third of the processors)")
-    parser.add_argument("--stage-jobs", type=int, default=3, help="jobs of each build and ctest run")
+    parser.add_argument(
+        "--jobs",
+        type=int,
+        default=max(1, (os.cpu_count() or 2) // 3),
+        help="mutants tested at once (default: a third of the processors)",
+    )
+    parser.add_argument(
+        "--stage-jobs", type=int, default=3, help="jobs of each build and ctest run"
+    )
     parser.add_argument("--list", action="store_true", help="list the mutants and stop")
     parser.add_argument("--root", type=Path, default=ROOT, help=argparse.SUPPRESS)
     parser.add_argument("--out", type=Path, help=argparse.SUPPRESS)
@@ -533,7 +568,8 @@ def main():
     mutants = all_mutants(root, args.since, args.file)
     if args.list:
         for m in mutants:
-            print(f"{m.where()} {m.operator} [{m.region}]\n  - {m.original.strip()}\n  + {m.mutated.strip()}")
+            print(f"{m.where()} {m.operator} [{m.region}]")
+            print(f"  - {m.original.strip()}\n  + {m.mutated.strip()}")
         print(f"{len(mutants)} mutants")
         return 0
     records = read_equivalents(args.equivalent)
@@ -573,9 +609,13 @@ def run(root, out, mutants, records, stage_types, args):
         with lock:
             results.append((mutant, outcome, stage))
             with open(out / "outcomes.txt", "a") as outcomes:  # as they come, for a long run
-                outcomes.write(f"{outcome} {stage} {mutant.where()} {mutant.operator}: {mutant.mutated.strip()}\n")
-            print(f"[{len(results)}/{len(mutants)}] {outcome} {stage} {mutant.where()} "
-                  f"{mutant.operator}", flush=True)
+                what = f"{mutant.where()} {mutant.operator}: {mutant.mutated.strip()}"
+                outcomes.write(f"{outcome} {stage} {what}\n")
+            print(
+                f"[{len(results)}/{len(mutants)}] {outcome} {stage} {mutant.where()} "
+                f"{mutant.operator}",
+                flush=True,
+            )
 
     with concurrent.futures.ThreadPoolExecutor(len(workers)) as pool:
         for future in [pool.submit(one, m) for m in mutants]:
@@ -584,7 +624,13 @@ def run(root, out, mutants, records, stage_types, args):
         raise SystemExit(broken[0])
     order = {m: i for i, m in enumerate(mutants)}
     results.sort(key=lambda r: order[r[0]])
-    report = summary(results, records, time.monotonic() - start, len(workers), args.since is None and not args.file)
+    report = summary(
+        results,
+        records,
+        time.monotonic() - start,
+        len(workers),
+        args.since is None and not args.file,
+    )
     (out / "report.txt").write_text(report)
     print(report, end="")
     return 0 if "\nSURVIVED " not in report and "\nWRONG " not in report else 1
@@ -600,17 +646,23 @@ def summary(results, records, seconds, workers, whole):
             if outcome == "survived":
                 outcome = "equivalent"
             else:
-                lines.append(f"WRONG {mutant.where()}: listed as equivalent, but {outcome} by {stage}")
+                lines.append(
+                    f"WRONG {mutant.where()}: listed as equivalent, but {outcome} by {stage}"
+                )
         key = f"{outcome} by {stage}" if stage and outcome in ("caught", "timeout") else outcome
         counts[key] = counts.get(key, 0) + 1
         counts[f"operator {mutant.operator}"] = counts.get(f"operator {mutant.operator}", 0) + 1
         if outcome == "survived":
-            lines.append(f"SURVIVED {mutant.where()} {mutant.operator} [{mutant.region}]\n"
-                         f"  - {mutant.original.strip()}\n  + {mutant.mutated.strip()}")
+            lines.append(
+                f"SURVIVED {mutant.where()} {mutant.operator} [{mutant.region}]\n"
+                f"  - {mutant.original.strip()}\n  + {mutant.mutated.strip()}"
+            )
     if whole:
         for record in records:
             if record.matched == 0:
-                lines.append(f"WRONG {record.file}: no mutant is \"{record.original}\" -> \"{record.mutated}\"")
+                lines.append(
+                    f'WRONG {record.file}: no mutant is "{record.original}" -> "{record.mutated}"'
+                )
     head = [f"{len(results)} mutants in {seconds / 60:.1f} min, {workers} at once"]
     head += [f"  {key}: {counts[key]}" for key in sorted(counts)]
     return "\n".join(head + lines) + "\n"

@@ -24,19 +24,35 @@ class Planting(unittest.TestCase):
 
     def test_each_operator_and_where_none_belongs(self):
         cases = [
-            ("  if (a < b) x();", [("drop", ""), ("negate", "if (!(a < b)) x();"),
-                                   ("relational", "if (a <= b) x();")]),
-            ("  ok = a == 0 && b;", [("bound", "ok = a == -1 && b;"), ("bound", "ok = a == 1 && b;"),
-                                     ("drop", ""), ("equality", "ok = a != 0 && b;"),
-                                     ("logical", "ok = a == 0 || b;")]),
+            (
+                "  if (a < b) x();",
+                [
+                    ("drop", ""),
+                    ("negate", "if (!(a < b)) x();"),
+                    ("relational", "if (a <= b) x();"),
+                ],
+            ),
+            (
+                "  ok = a == 0 && b;",
+                [
+                    ("bound", "ok = a == -1 && b;"),
+                    ("bound", "ok = a == 1 && b;"),
+                    ("drop", ""),
+                    ("equality", "ok = a != 0 && b;"),
+                    ("logical", "ok = a == 0 || b;"),
+                ],
+            ),
             ("  write(1, p, n);", [("drop", ""), ("stream", "write(2, p, n);")]),
             ("  x = STDIN_FILENO;", [("drop", ""), ("stream", "x = STDOUT_FILENO;")]),
-            ("  return size - 1U;", [("bound", "return size - 0U;"), ("bound", "return size - 2U;")]),
+            (
+                "  return size - 1U;",
+                [("bound", "return size - 0U;"), ("bound", "return size - 2U;")],
+            ),
             ("  return true;", [("boolean", "return false;")]),
             # Template brackets, arrows, shifts, strings, comments and
             # preprocessor lines hold no operator to turn.
             ("  std::array<char, 256> line{};", []),
-            ("  p->q << \"a < b && c\"; // x == y", [("drop", "")]),
+            ('  p->q << "a < b && c"; // x == y', [("drop", "")]),
             ("#include <vector>", []),
             ("  const int wrote = Write(1);", []),
             ("  if (const auto next = Next()) return *next;", [("drop", "")]),
@@ -50,9 +66,22 @@ class Planting(unittest.TestCase):
         self.assertNotIn("drop", [op for op, _ in mutate.line_mutants("      b);", False)])
 
     def test_regions_follow_the_windows_conditionals(self):
-        lines = ["a", "#ifdef _WIN32", "w", "#else", "p", "#endif", "#ifndef _WIN32", "q", "#endif", "b"]
+        lines = [
+            "a",
+            "#ifdef _WIN32",
+            "w",
+            "#else",
+            "p",
+            "#endif",
+            "#ifndef _WIN32",
+            "q",
+            "#endif",
+            "b",
+        ]
         regions = dict(zip(lines, mutate.regions(lines)))
-        self.assertEqual([regions[k] for k in "awpqb"], ["both", "windows", "posix", "posix", "both"])
+        self.assertEqual(
+            [regions[k] for k in "awpqb"], ["both", "windows", "posix", "posix", "both"]
+        )
 
 
 class Runs(unittest.TestCase):
@@ -88,11 +117,28 @@ class Runs(unittest.TestCase):
         listing.write_text("".join(f"{self.CLAMP}: a reason\n- {a}\n+ {b}\n\n" for a, b in records))
         out = SCRATCH / name
         done = subprocess.run(
-            [sys.executable, str(HERE / "mutate.py"), "--root", str(self.repo), "--out", str(out),
-             "--equivalent", str(listing), "--command", "./check.sh", "--jobs", "2", *extra],
-            capture_output=True, text=True,
+            [
+                sys.executable,
+                str(HERE / "mutate.py"),
+                "--root",
+                str(self.repo),
+                "--out",
+                str(out),
+                "--equivalent",
+                str(listing),
+                "--command",
+                "./check.sh",
+                "--jobs",
+                "2",
+                *extra,
+            ],
+            capture_output=True,
+            text=True,
         )
-        return done.returncode, (out / "report.txt").read_text() if (out / "report.txt").exists() else ""
+        return (
+            done.returncode,
+            (out / "report.txt").read_text() if (out / "report.txt").exists() else "",
+        )
 
     def test_reports_the_survivors_it_was_not_told_of_and_restores_every_file(self):
         caught = ("if (guess < 1) return 1;", "if (!(guess < 1)) return 1;")
@@ -104,33 +150,51 @@ class Runs(unittest.TestCase):
         self.assertIn("equivalent: 4\n", report)
         self.assertIn("survived: 2\n", report)
         for line, (before, after) in zip((3, 4), self.UNSEEN):
-            self.assertIn(f"SURVIVED {self.CLAMP}:{line} bound [both]\n  - {before}\n  + {after}\n", report)
+            self.assertIn(
+                f"SURVIVED {self.CLAMP}:{line} bound [both]\n  - {before}\n  + {after}\n", report
+            )
         self.assertIn(f"WRONG {self.CLAMP}:3: listed as equivalent, but caught by command", report)
         self.assertIn(f'WRONG {self.CLAMP}: no mutant is "{stale[0]}" -> "{stale[1]}"', report)
         # Every worker's copy holds the clamp as it was, and the tree itself
         # was never touched.
         for copy in (SCRATCH / "partial").glob("w*/tree"):
             self.assertEqual((copy / self.CLAMP).read_text(), self.original)
-        status = subprocess.run(self.git + ["status", "--porcelain"], capture_output=True, text=True)
+        status = subprocess.run(
+            self.git + ["status", "--porcelain"], capture_output=True, text=True
+        )
         self.assertEqual(status.stdout, "")
 
     def test_passes_when_every_survivor_is_explained(self):
         status, report = self.run_tool("whole", self.EQUIVALENT + self.UNSEEN)
-        self.assertEqual((status, "SURVIVED" in report, "WRONG" in report), (0, False, False), report)
+        self.assertEqual(
+            (status, "SURVIVED" in report, "WRONG" in report), (0, False, False), report
+        )
 
     def test_a_change_is_only_the_lines_it_touched(self):
         changed = self.original.replace("guess > 100", "guess > 200")
         (self.repo / self.CLAMP).write_text(changed)
         try:
             listed = subprocess.run(
-                [sys.executable, str(HERE / "mutate.py"), "--root", str(self.repo), "--since", "HEAD",
-                 "--list"], capture_output=True, text=True, check=True,
+                [
+                    sys.executable,
+                    str(HERE / "mutate.py"),
+                    "--root",
+                    str(self.repo),
+                    "--since",
+                    "HEAD",
+                    "--list",
+                ],
+                capture_output=True,
+                text=True,
+                check=True,
             ).stdout
         finally:
             (self.repo / self.CLAMP).write_text(self.original)
         self.assertIn("5 mutants", listed)
-        self.assertEqual({line.split()[0] for line in listed.splitlines() if line.startswith("src/")},
-                         {f"{self.CLAMP}:4"})
+        self.assertEqual(
+            {line.split()[0] for line in listed.splitlines() if line.startswith("src/")},
+            {f"{self.CLAMP}:4"},
+        )
 
 
 if __name__ == "__main__":
