@@ -29,6 +29,12 @@ dist=${scratch}/dist
 }
 sed 's/^/  /' "${scratch}/release.log"
 made=$(awk '$1 == "made"' "${dist}/archives.txt")
+# Where release.sh could make nothing here (without mandoc, which renders
+# every archive's players' text, say), there is nothing to check.
+if [ -z "${made}" ]; then
+  echo "skipped: release.sh made no archive here (the reasons are above; .ci/run installs what it needs)"
+  exit 77
+fi
 
 # The Linux CPUs of the table of targets: the tarball's name for it,
 # Debian's, qemu-user's, the machines (uname -m) whose kernel runs it

@@ -129,3 +129,10 @@ not_installed() {
   } | sort)" ]
   [ -z "$(grep -o '([^)]*)' <<<"${lacks}" | tr -d '()' | not_installed)" ]
 }
+
+@test "the release-archives stage skips, saying why, where mandoc is missing" {
+  make_tree
+  PATH=$(path_without mandoc) SOURCE_DATE_EPOCH=1 run "${tree}/tests/packaging/archives_test.sh"
+  [ "${status}" -eq 77 ]
+  [[ ${output} == *"mandoc is not installed (Debian package mandoc)"* ]]
+}
