@@ -588,7 +588,9 @@ class Worker:
             for stage in self.stages:
                 if not stage.sees(mutant):
                     continue
-                self.baseline(stage, mutant)
+                if not stage.ready:
+                    path.write_text(original)  # an earlier stage's run left the mutant
+                    self.baseline(stage, mutant)
                 path.write_text("\n".join(lines))
                 result = stage.test(mutant)
                 if result == "failed":
@@ -603,8 +605,6 @@ class Worker:
         """Before a stage's first mutant: prepares it and runs it on the
         unchanged tree, which must pass, else the stage would catch every
         mutant; stops the run where it does not."""
-        if stage.ready:
-            return
         if not (stage.prepare() and stage.test(mutant) == "passed"):
             raise SystemExit(f"{stage.name}: the unchanged tree fails; see {self.log}")
         stage.ready = True
@@ -629,7 +629,8 @@ def main():
     parser.add_argument("--root", type=Path, default=ROOT, help=argparse.SUPPRESS)
     parser.add_argument("--out", type=Path, help=argparse.SUPPRESS)
     parser.add_argument("--equivalent", type=Path, default=EQUIVALENT, help=argparse.SUPPRESS)
-    parser.add_argument("--command", help=argparse.SUPPRESS)  # one stage: a shell command
+    # A stage of shell commands, again for another stage after it.
+    parser.add_argument("--command", action="append", help=argparse.SUPPRESS)
     parser.add_argument(
         "--command-timeout", type=int, default=Command.timeout, help=argparse.SUPPRESS
     )
@@ -646,8 +647,14 @@ def main():
     records = read_equivalents(args.equivalent)
     stage_types = [Native, Windows, Terminal]
     if args.command:
-        Command.command, Command.timeout = args.command, args.command_timeout
-        stage_types = [Command]
+        stage_types = [
+            type(
+                f"Command{n}",
+                (Command,),
+                {"name": f"command{n or ''}", "command": command, "timeout": args.command_timeout},
+            )
+            for n, command in enumerate(args.command)
+        ]
     return run(root, out, (mutants, covered), records, stage_types, args)
 
 

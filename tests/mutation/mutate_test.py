@@ -139,7 +139,7 @@ class Runs(unittest.TestCase):
         cls.git = git
         cls.original = (cls.repo / cls.CLAMP).read_text()
 
-    def run_tool(self, name, records, *extra, command="./check.sh", others=""):
+    def run_tool(self, name, records, *extra, stages=("./check.sh",), others=""):
         """(exit status, report, standard error) of a run over the fixture,
         with the records given as (line, mutated line) pairs: one record for
         each line, with a + line for each of its mutants; then the records
@@ -166,8 +166,7 @@ class Runs(unittest.TestCase):
                 str(out),
                 "--equivalent",
                 str(listing),
-                "--command",
-                command,
+                *[word for command in stages for word in ("--command", command)],
                 "--jobs",
                 "2",
                 *extra,
@@ -228,11 +227,19 @@ class Runs(unittest.TestCase):
 
     def test_a_stage_that_fails_on_the_unchanged_tree_stops_the_run(self):
         status, report, errors = self.run_tool(
-            "baseline", self.EQUIVALENT + self.UNSEEN, command="false"
+            "baseline", self.EQUIVALENT + self.UNSEEN, stages=["false"]
         )
         self.assertNotEqual(status, 0)
         self.assertIn("command: the unchanged tree fails", errors)
         self.assertEqual(((SCRATCH / "baseline" / "outcomes.txt").read_text(), report), ("", ""))
+        # A second stage, which fails on any change to the clamp, runs its
+        # baseline on the unchanged tree too, though a mutant that passed
+        # the first is planted when it first runs.
+        unchanged = f"cmp -s {self.CLAMP} {SCRATCH / 'clamp.cpp'}"
+        (SCRATCH / "clamp.cpp").write_text(self.original)
+        status, report, errors = self.run_tool("second", [], stages=["./check.sh", unchanged])
+        self.assertEqual(status, 0, errors)
+        self.assertIn("caught by command: 4\n  caught by command1: 6\n", report)
 
     def test_a_time_out_counts_only_when_it_repeats_and_is_listed_apart(self):
         # The mutant that moves the lower bound to 0 hangs the stage once,
@@ -244,7 +251,7 @@ class Runs(unittest.TestCase):
             'touch "$TMPDIR/hung"; exec sleep 30; fi; ./check.sh'
         )
         status, report, _ = self.run_tool(
-            "timeout", self.EQUIVALENT + self.UNSEEN[:1], "--command-timeout", "3", command=hangs
+            "timeout", self.EQUIVALENT + self.UNSEEN[:1], "--command-timeout", "3", stages=[hangs]
         )
         self.assertEqual(status, 0, report)
         self.assertIn("equivalent: 5\n", report)
