@@ -7,7 +7,8 @@
 # with the list of archives and SHA256SUMS.
 #
 # Usage: release.sh [DIR [PRESET...]]  (the presets of the targets that
-# scripts/targets.txt gives archives; all of them unless named)
+# scripts/targets.txt gives archives; all of them unless named; a DIR that
+# starts with - must be given as ./-DIR)
 #
 # The folder's archives.txt records what was made, one line per archive
 # ("made FILE KIND VERSION ARCH", as each build's archive.txt says), and
@@ -32,6 +33,12 @@ if [ "${HUNCHLINE_RELEASE_SHELL:-}" != own ]; then
     bash --noprofile --norc "${BASH_SOURCE[0]}" "$@"
 fi
 set -euo pipefail
+# A DIR that looks like an option is taken for one, not made; the help is
+# the comment above.
+case ${1:-} in
+  -h | --help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "${BASH_SOURCE[0]}" && exit 0 ;;
+  -*) echo "release.sh: no option $1 (release.sh --help tells its usage)" >&2 && exit 2 ;;
+esac
 if [ -n "${1:-}" ]; then
   out=$(realpath -m -- "$1")
   shift

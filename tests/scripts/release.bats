@@ -51,13 +51,20 @@ every_archive() {
   [ "$(grep -c . archives.txt)" -eq 3 ]
 }
 
-@test "a target is named whole: a part of a name is refused with status 2, and nothing is made" {
+@test "a target is named whole, and an option is no DIR: each refused with status 2, nothing made" {
   for name in linux-arm release-x windows arm64; do
     run "${tree}/release.sh" "${caller}/out" "${name}"
     [ "${status}" -eq 2 ]
     [[ ${output} == *"no release target ${name};"* ]]
   done
-  [ ! -e "${caller}/out" ]
+  # Nor is an option taken for a DIR.
+  run "${tree}/release.sh" --help
+  [ "${status}" -eq 0 ]
+  [[ ${output} == *"Usage: release.sh [DIR [PRESET...]]"* ]]
+  cd "${caller}" || return
+  run "${tree}/release.sh" --out
+  [ "${status}" -eq 2 ]
+  [ -z "$(ls -A)" ]
   [ ! -e "${calls}" ]
   [ ! -e "${tree}/build" ]
   run "${tree}/release.sh" "${caller}/out" linux-armhf
