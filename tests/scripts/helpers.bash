@@ -39,8 +39,8 @@ stub() {
 # first of each name) but those whose names match a PATTERN, for a PATH on
 # which they are missing.
 path_without() {
-  local folder=${BATS_TEST_TMPDIR}/without entry pattern
-  mkdir -p "${folder}"
+  local folder entry pattern
+  folder=$(mktemp -d "${BATS_TEST_TMPDIR}/without.XXXXXX")
   local IFS=:
   for entry in ${PATH}; do
     [ ! -d "${entry}" ] || ln -s "${entry}"/* "${folder}/" 2>/dev/null || true

@@ -130,9 +130,17 @@ not_installed() {
   [ -z "$(grep -o '([^)]*)' <<<"${lacks}" | tr -d '()' | not_installed)" ]
 }
 
-@test "the release-archives stage skips, saying why, where mandoc is missing" {
+@test "the release-archives stage skips, saying why, where mandoc is missing, and fails on a skip under CI" {
   make_tree
   PATH=$(path_without mandoc) SOURCE_DATE_EPOCH=1 run "${tree}/tests/packaging/archives_test.sh"
   [ "${status}" -eq 77 ]
   [[ ${output} == *"mandoc is not installed (Debian package mandoc)"* ]]
+  # One archive not made, of the stand-ins' fakes, which the checks would
+  # fail on.
+  rm "${stubs}/i686-linux-gnu-g++"
+  PATH=${stubs}:$(path_without i686-linux-gnu-g++) CI=true SOURCE_DATE_EPOCH=1 \
+    run "${tree}/tests/packaging/archives_test.sh"
+  [ "${status}" -eq 1 ]
+  [[ ${output} == *"i686-linux-gnu-g++ is not installed"*"FAIL: under CI release.sh skipped archives"* ]]
+  [[ ${output} == *"1 checks failed" ]]
 }
