@@ -465,8 +465,8 @@ class Native(Stage):
     def test(self, mutant):
         if self.run(["cmake", "--build", "--preset", "default", "-j", str(self.jobs)]) != 0:
             return "stillborn"
-        # The mutation tool's own tests see nothing of src/.
-        return self.ctest("--preset", "default", "-E", "^MutationTool", timeout=20)
+        # The mutation tool's own tests and the scripts' see nothing of src/.
+        return self.ctest("--preset", "default", "-E", "^(MutationTool|Scripts)\\.", timeout=20)
 
 
 WINDOWS_PRESETS = ("windows-x64", "windows-x86")
