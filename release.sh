@@ -7,7 +7,8 @@
 # with the list of archives and SHA256SUMS.
 #
 # Usage: release.sh [DIR [PRESET...]]  (the presets of the targets that
-# scripts/targets.txt gives archives; all of them unless named)
+# scripts/targets.txt gives archives; all of them unless named; a DIR that
+# starts with - must be given as ./-DIR)
 #
 # The folder's archives.txt records what was made, one line per archive
 # ("made FILE KIND VERSION ARCH", as each build's archive.txt says), and
@@ -17,22 +18,43 @@
 # is built: every time stamp is SOURCE_DATE_EPOCH (the last commit's time
 # unless set), owners are root, members go in name order, their modes come
 # from the installation alone, not from the caller's umask, and nothing of
-# the caller's environment reaches the builds but PATH and TMPDIR.
+# the caller's environment or shell reaches the builds but PATH, TMPDIR
+# and SOURCE_DATE_EPOCH.
+
+# Before anything else, the script starts itself again in a shell of its
+# own: with nothing of the caller's environment but PATH, TMPDIR,
+# SOURCE_DATE_EPOCH and the job count, and without the start-up files
+# (BASH_ENV, the profile, bashrc), so that no variable, exported function
+# or alias of the caller's runs in it or reaches a build.
+if [ "${HUNCHLINE_RELEASE_SHELL:-}" != own ]; then
+  \exec env -i HUNCHLINE_RELEASE_SHELL=own PATH="${PATH}" ${TMPDIR+TMPDIR="${TMPDIR}"} \
+    ${SOURCE_DATE_EPOCH+SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH}"} \
+    ${CMAKE_BUILD_PARALLEL_LEVEL+CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL}"} \
+    bash --noprofile --norc "${BASH_SOURCE[0]}" "$@"
+fi
 set -euo pipefail
+# A DIR that looks like an option is taken for one, not made; the help is
+# the comment above.
+case ${1:-} in
+  -h | --help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "${BASH_SOURCE[0]}" && exit 0 ;;
+  -*) echo "release.sh: no option $1 (release.sh --help tells its usage)" >&2 && exit 2 ;;
+esac
 if [ -n "${1:-}" ]; then
   out=$(realpath -m -- "$1")
   shift
 fi
-cd "$(dirname "$0")"
+cd "$(dirname "${BASH_SOURCE[0]}")"
 out=${out:-${PWD}/dist}
 # shellcheck source=scripts/common.sh
 source scripts/common.sh
+unset HUNCHLINE_RELEASE_SHELL CMAKE_BUILD_PARALLEL_LEVEL  # the job count is read
 
 # The presets release.sh makes archives for, in the table's order.
 mapfile -t releases < <(targets preset archives | awk '$2 != "-" { print $1 }')
 wanted=("$@")
 for name in "${wanted[@]}"; do
-  [[ " ${releases[*]} " == *" ${name} "* ]] || { echo "no release target ${name}"; exit 2; }
+  [[ " ${releases[*]} " == *" ${name} "* ]] ||
+    { echo "no release target ${name}; the release targets: ${releases[*]}" >&2; exit 2; }
 done
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
@@ -42,18 +64,13 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   fi
 fi
 
-# The builds get nothing else of the caller's environment: no compiler or
-# linker flags (CFLAGS, CXXFLAGS, CPPFLAGS, LDFLAGS...), no compiler (CC,
+# So the builds get nothing else of the caller's environment: no compiler
+# or linker flags (CFLAGS, CXXFLAGS, CPPFLAGS, LDFLAGS...), no compiler (CC,
 # CXX), none of the hooks of CMake (CMAKE_GENERATOR, CMAKE_TOOLCHAIN_FILE,
 # CMAKE_*_COMPILER_LAUNCHER, DESTDIR...), make (MAKEFLAGS), tar
 # (TAR_OPTIONS), zip (ZIPOPT), gzip (GZIP), the compiler's search paths
 # (CPATH, LIBRARY_PATH...) or dpkg-buildflags (DEB_*, and the user's
-# configuration under HOME), and no exported shell function.
-# Their values stay this script's.
-while read -r name; do
-  case ${name} in PATH | TMPDIR | SOURCE_DATE_EPOCH) ;; *) declare +x "${name}" ;; esac
-done < <(compgen -e)
-while read -r _ _ name; do declare +x -f "${name}"; done < <(declare -Fx)
+# configuration under HOME).
 umask 022
 # A zip holds local times, so the zone is fixed; so is the collation.
 export TZ=UTC LC_ALL=C SOURCE_DATE_EPOCH

@@ -1,20 +1,19 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: every stage this machine can run.
-# A stage whose tools are missing is skipped with the reason, never failed.
-# With CI set, warnings are errors. CMAKE_BUILD_PARALLEL_LEVEL, where set,
-# is the number of jobs for builds and tests (else one per processor).
-# Ends with the count of stages and, for the stages that passed, the tests
-# they skipped and why.
+# A stage whose tools are missing is skipped with the reason; with CI set
+# (.ci/run installs every tool) a skipped stage fails the run, and
+# warnings are errors. CMAKE_BUILD_PARALLEL_LEVEL, where set, is the number
+# of jobs for builds and tests (else one per processor). Ends with the
+# count of stages and, for the stages that passed, the tests they skipped
+# and why. The parts it is made of are in scripts/suite.sh.
 set -uo pipefail
 cd "$(dirname "$0")" || exit 1
-# shellcheck source=scripts/common.sh
-source scripts/common.sh
+# shellcheck source=scripts/suite.sh
+source scripts/suite.sh
 
-passed=0 failed=0 skipped=0
-failures=() stages=()
 # What the work tree held before the suite ran, which its last stage
 # compares with what it holds after.
-tree_before=$(git status --porcelain --ignored 2>/dev/null)
+tree_before=$(tree_state 2>/dev/null)
 # Whatever a stage puts in the temporary folder goes in one of the suite's
 # own, which the last stage finds empty again and which goes when the suite
 # ends. It lies in the caller's temporary folder, not in build/, so that the
@@ -22,45 +21,7 @@ tree_before=$(git status --porcelain --ignored 2>/dev/null)
 suite_tmp=$(mktemp -d "${TMPDIR:-/tmp}/hunchline-suite.XXXXXX") || exit 1
 trap 'rm -rf "${suite_tmp}"' EXIT
 export TMPDIR=${suite_tmp}
-# Each CTest run's report (JUnit), named after its stage's number; the end
-# of the run sums up the tests that the passing stages skipped.
-reports=build/test-reports reported=0
 rm -rf "${reports}" && mkdir -p "${reports}"
-
-# stage NAME COMMAND...: runs one stage and counts its outcome; a COMMAND
-# that exits 77 has said why it skipped.
-stage() {
-  local name=$1 start=${SECONDS} status
-  shift
-  stages+=("${name}")
-  echo "=== ${name}"
-  "$@"
-  status=$?
-  if [ "${status}" -eq 0 ]; then
-    passed=$((passed + 1))
-    echo "=== ${name}: passed in $((SECONDS - start)) s"
-    return
-  elif [ "${status}" -eq 77 ]; then
-    skipped=$((skipped + 1))
-    echo "=== ${name}: skipped (the reason is above)"
-  else
-    failed=$((failed + 1))
-    failures+=("${name}")
-    echo "=== ${name}: FAILED after $((SECONDS - start)) s"
-  fi
-  rm -f "${reports}/$((${#stages[@]} - 1))".*.xml
-}
-
-skip() {  # skip NAME REASON
-  echo "=== $1: skipped, $2"
-  skipped=$((skipped + 1))
-}
-
-# run_ctest ARGUMENTS...: ctest, its report kept under the current stage.
-run_ctest() {
-  reported=$((reported + 1))
-  ctest "$@" --output-junit "${PWD}/${reports}/$((${#stages[@]} - 1)).${reported}.xml"
-}
 
 # GoogleTest is the one thing the native suite cannot do without; fetch it
 # from the system's packages when it is missing and we may install.
@@ -91,18 +52,6 @@ stage "native build and tests" native
 # version resources and manifests checked and the end-to-end cases played
 # under wine (tests/windows).
 mapfile -t windows_presets < <(targets preset | grep '^windows-')
-windows_missing() {  # lists the Debian packages the Windows stage lacks
-  local triplet compiler
-  while read -r triplet compiler; do
-    have "${triplet}-g++" || echo "${compiler}"
-  done < <(targets preset triplet compiler | awk '$1 ~ /^windows-/ { print $2, $3 }')
-  have x86_64-w64-mingw32-objdump || echo binutils-mingw-w64
-  have wrestool || echo icoutils
-  have wine || echo wine
-  have wine64 || [ -x /usr/lib/wine/wine64 ] || echo wine64
-  [ -x /usr/lib/wine/wine ] || echo wine32:i386
-  have mandoc || echo mandoc  # renders the manual page as README.txt
-}
 
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
@@ -122,9 +71,9 @@ windows() {
     run_ctest --test-dir build/windows-tests -j "${jobs}" --output-on-failure
 }
 
-windows_lacks=$(windows_missing | xargs)
+windows_lacks=$(windows_tools | lacking)
 # Playing them in a terminal needs the compilers and wine, not the checks.
-windows_play_lacks=$(windows_missing | grep -vx icoutils | xargs)
+windows_play_lacks=$(windows_tools | grep -v ' icoutils$' | lacking)
 if [ -z "${windows_lacks}" ]; then
   stage "windows builds and tests under wine" windows
 else
@@ -135,12 +84,6 @@ fi
 # The game and its whole suite cross-built for Linux on other CPUs (each
 # linux- row of the table of targets), the tests run under qemu-user (the
 # end-to-end cases start the game through it too).
-cross_missing() {  # cross_missing TRIPLET PACKAGE QEMU: the Debian packages a cross stage lacks
-  have "$1-g++" || echo "$2"
-  have "qemu-$3" || have "qemu-$3-static" || echo qemu-user
-  [ -f /usr/src/googletest/CMakeLists.txt ] || echo libgtest-dev
-}
-
 cross() {  # cross PRESET: the cross build, its output kept in a log, and its tests
   local log=build/$1.log
   mkdir -p build
@@ -153,15 +96,14 @@ cross() {  # cross PRESET: the cross build, its output kept in a log, and its te
 }
 
 while read -r preset triplet compiler qemu <&3; do
-  [[ ${preset} == linux-* ]] || continue
-  lacks=$(cross_missing "${triplet}" "${compiler}" "${qemu}" | xargs)
+  lacks=$(cross_tools "${triplet}" "${compiler}" "${qemu}" | lacking)
   if [ -z "${lacks}" ]; then
     stage "${preset} build and tests under qemu" cross "${preset}"
   else
     skip "${preset} build and tests under qemu" \
       "missing ${lacks}, so its checks did not run (.ci/run installs them)"
   fi
-done 3< <(targets preset triplet compiler qemu)
+done 3< <(cross_targets)
 
 # Packaging: cmake --install into a scratch DESTDIR, then ./release.sh and
 # every archive it makes.
@@ -169,7 +111,7 @@ installed() {
   cmake --preset release >/dev/null && cmake --build --preset release -j "${jobs}" >/dev/null &&
     tests/packaging/install_test.sh build/release
 }
-absent=$(missing man mandoc groff)
+absent=$(install_tools | lacking)
 if [ -z "${absent}" ]; then stage "install" installed; else skip "install" "missing ${absent}"; fi
 # The archive checks know what each archive release.sh made needs, and skip
 # where something is missing.
@@ -250,8 +192,9 @@ else
 fi
 
 # The C and C++ sources through clang-format (.clang-format) and clang-tidy
-# (.clang-tidy), and every shell script through shellcheck, findings as
-# errors.
+# (.clang-tidy), every shell script through shellcheck, and the Python of
+# the mutation tool through black and flake8 (their configuration beside
+# it), findings as errors.
 tree_files() {  # the work tree's files, tracked or new
   local file
   git ls-files --cached --others --exclude-standard | while read -r file; do
@@ -262,7 +205,8 @@ tree_files() {  # the work tree's files, tracked or new
 shell_scripts() {
   local file
   tree_files | while read -r file; do
-    [[ ${file} == *.sh ]] || head -n 1 "${file}" | grep -Eq '^#!.*\b(ba)?sh\b' && echo "${file}"
+    [[ ${file} == *.sh || ${file} == *.bash || ${file} == *.bats ]] ||
+      head -n 1 "${file}" | grep -Eq '^#!.*\b(ba)?sh\b' && echo "${file}"
   done
 }
 
@@ -278,10 +222,27 @@ tidy() {
   mapfile -t scripts < <(shell_scripts)
   echo "shellcheck: ${#scripts[@]} scripts"
   shellcheck -x "${scripts[@]}" || status=1
+  tidy_python || status=1
   return "${status}"
 }
 
-tidy_lacks=$(missing clang-format clang-tidy shellcheck git)
+# The Python files, checked where black and flake8 are installed; without
+# them the rest of the stage still runs, but under CI it fails.
+tidy_python() {
+  local python lacks
+  lacks=$(python_tools | lacking)
+  if [ -n "${lacks}" ]; then
+    echo "black, flake8: the Python is not checked: missing ${lacks} (.ci/run installs them)"
+    [ -z "${CI:-}" ]
+    return
+  fi
+  mapfile -t python < <(tree_files | grep '\.py$')
+  echo "black, flake8: ${#python[@]} files"
+  black --check --quiet --config tests/mutation/pyproject.toml "${python[@]}" &&
+    flake8 --config tests/mutation/.flake8 "${python[@]}"
+}
+
+tidy_lacks=$(tidy_tools | lacking)
 if [ -z "${tidy_lacks}" ]; then
   stage "tidy" tidy
 else
@@ -291,66 +252,10 @@ fi
 # Last: the suite leaves nothing in the temporary folder, nor in the work
 # tree but the ignored build/ and dist/. What was in the tree before it ran
 # (a developer's own changes) is passed over, and named.
-clean_tree() {
-  local now before made left status=0
-  left=$(cd "${TMPDIR}" && find . -mindepth 1 -maxdepth 2 | sed 's|^\./||')
-  if [ -n "${left}" ]; then
-    echo "the suite left these in its temporary folder:"
-    awk '{ print "  " $0 }' <<<"${left}"
-    status=1
-  fi
-  now=$(git status --porcelain --ignored | grep -vx -e '!! build/' -e '!! dist/')
-  before=$(grep -vx -e '!! build/' -e '!! dist/' <<<"${tree_before}")
-  made=$(comm -13 <(sort <<<"${before}") <(sort <<<"${now}"))
-  if [ -n "${before}" ]; then
-    echo "there before the suite ran, so passed over:"
-    awk '{ print "  " $0 }' <<<"${before}"
-  fi
-  if [ -n "${made}" ]; then
-    echo "the suite left these in the work tree:"
-    awk '{ print "  " $0 }' <<<"${made}"
-    status=1
-  fi
-  return "${status}"
-}
-
 if have git && git rev-parse --git-dir >/dev/null 2>&1; then
-  stage "nothing left behind" clean_tree
+  stage "nothing left behind" clean_tree "${tree_before}"
 else
   skip "nothing left behind" "not a git checkout with git installed"
 fi
 
-# skipped_tests: a line for each test that a passing stage skipped: the
-# stage's first word, a tab, and the reason GoogleTest printed for it.
-skipped_tests() {
-  local number report
-  for number in "${!stages[@]}"; do
-    for report in "${reports}/${number}".*.xml; do
-      [ -e "${report}" ] || continue
-      awk -v stage="${stages[${number}]%% *}" '
-        /<testcase / { skipped = 0; reason = "no reason given" }
-        /<skipped / { skipped = 1 }
-        skipped && said { said = 0; if ($0 !~ /^\[  SKIPPED \]/) reason = $0 }
-        skipped && /: Skipped$/ { said = 1 }
-        skipped && /<\/testcase>/ {
-          gsub(/&lt;/, "<", reason); gsub(/&gt;/, ">", reason); gsub(/&quot;/, "\"", reason)
-          gsub(/&apos;/, "'\''", reason); gsub(/&amp;/, "\\&", reason)
-          print stage "\t" reason
-          skipped = 0
-        }' "${report}"
-    done
-  done
-}
-
-echo
-echo "stages: ${passed} passed, ${failed} failed, ${skipped} skipped"
-skipped_tests | awk -F '\t' '
-  !($2 in count) { reasons[++kinds] = $2 }
-  !(($2, $1) in seen) { seen[$2, $1]; where[$2] = where[$2] (count[$2] ? " " : "") $1 }
-  { count[$2]++; total++ }
-  END {
-    if (!total) { print "tests skipped inside the passing stages: none"; exit }
-    print "tests skipped inside the passing stages: " total ", for these reasons:"
-    for (i = 1; i <= kinds; i++) print "  " count[reasons[i]] " (" where[reasons[i]] "): " reasons[i]
-  }'
-[ "${failed}" -eq 0 ] || { echo "failed: ${failures[*]}"; exit 1; }
+summary

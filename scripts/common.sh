@@ -7,13 +7,6 @@ hunchline_scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # have COMMAND: whether COMMAND is installed.
 have() { command -v "$1" >/dev/null 2>&1; }
 
-# missing COMMAND...: those of the commands that are not installed.
-missing() {
-  local command lacking=()
-  for command; do have "${command}" || lacking+=("${command}"); done
-  echo "${lacking[*]}"
-}
-
 # The number of jobs for builds and tests: CMAKE_BUILD_PARALLEL_LEVEL where
 # it is set, else one per processor.
 # shellcheck disable=SC2034  # for the scripts that source this file
@@ -42,4 +35,35 @@ targets() {
       }
       print line
     }' "${hunchline_scripts}/targets.txt"
+}
+
+# deb_arches: Debian's name of each cross target that a .deb is made for,
+# whose C library dpkg-shlibdeps must know to name the .deb's dependencies.
+deb_arches() {
+  targets triplet debian archives | awk '$1 != "-" && $3 ~ /deb/ { print $2 }'
+}
+
+# ci_packages: the Debian packages that .ci/run installs, a group a line:
+# everything the test suite can use.
+ci_packages() {
+  # The builds, and each target's compiler from the table of targets.
+  echo "build-essential cmake libgtest-dev $(targets compiler | xargs)"
+  # The proof stages: clang with its sanitizer and fuzzer runtimes,
+  # clang-format, clang-tidy and shellcheck, black and flake8 for the
+  # Python, tmux for the real-terminal test, python3 and git for the
+  # mutation tool's own tests, bats for the scripts' tests.
+  echo "clang libclang-rt-14-dev clang-format clang-tidy shellcheck black flake8 tmux python3 git bats"
+  # The Windows checks: the images' tools and wine for both word sizes.
+  echo "binutils-mingw-w64 icoutils wine wine64 wine32:i386"
+  # The packaging stages: the .deb and its checks, the manual page's
+  # linters and renderers (mandoc also renders it as the players' text of
+  # the release archives and the Windows builds), the zips' listing, and
+  # the archives' inspection (readelf, dpkg-deb).
+  echo "dpkg-dev file groff-base lintian man-db mandoc unzip zip binutils dpkg"
+  # Linux on other CPUs: qemu-user to run the cross builds and
+  # qemu-user-static to run the static tarballs' games in an empty root,
+  # and the C libraries of the .debs' CPUs.
+  echo "qemu-user qemu-user-static $(deb_arches | sed 's/^/libc6:/' | xargs)"
+  # Reproducibility: diffoscope shows what differs between two builds.
+  echo "diffoscope-minimal"
 }

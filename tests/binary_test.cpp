@@ -32,6 +32,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -167,9 +169,15 @@ struct Setup {
   // For an input fed a line at a time: the wait before each line after the
   // first.
   std::chrono::milliseconds lineWait = kTrickleWait;
+  // For an input fed a line at a time and output read through a pipe: the
+  // input ends only once its lines are fed and the game, its output come,
+  // has slept this long waiting for more (asleep after writing, a game
+  // waits in its read).
+  std::optional<std::chrono::milliseconds> endAfterWaiting{};
   std::vector<std::string> arguments{};  // the game's, after its name
-  // The game's TERM: the test's own where null, removed where empty.
-  const char* term = nullptr;
+  // The game's TERM: the test's own where absent, removed where null, else
+  // set to this, even to nothing.
+  std::optional<const char*> term{};
   // Windows: the game started by the launcher itself, not through
   // HUNCHLINE_WITH_ENVIRONMENT, for a run that clears nothing and so needs
   // no COMSPEC: the 64-bit helper's runtime hands a 32-bit program a
@@ -205,8 +213,8 @@ void SetNonBlocking(int fd) {
     dup2(out, STDOUT_FILENO);
   }
   if (setup.output == Output::NonBlockingSlowReader) SetNonBlocking(STDOUT_FILENO);
-  if (setup.term != nullptr && *setup.term != '\0') setenv("TERM", setup.term, 1);
-  if (setup.term != nullptr && *setup.term == '\0') unsetenv("TERM");
+  if (setup.term && *setup.term != nullptr) setenv("TERM", *setup.term, 1);
+  if (setup.term && *setup.term == nullptr) unsetenv("TERM");
   // Into a file too, not the test's own stream: a launcher may leave
   // helpers running (wine's server) that would hold that stream open.
   dup2(err, STDERR_FILENO);
@@ -269,12 +277,27 @@ std::vector<std::string> Lines(const std::string& input) {
   return lines;
 }
 
+// Whether a process sleeps, waiting in the kernel (for input, say), as
+// /proc tells: the state that follows its name in parentheses.
+bool Sleeping(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  const std::string text{std::istreambuf_iterator<char>(stat), {}};
+  const std::size_t name = text.rfind(')');
+  return name != std::string::npos && text.compare(name, 3, ") S") == 0;
+}
+
 // The test's ends of the game's pipes while it runs: feeds the input a line
 // at a time and reads the output, as the setup asks.
 class Streams {
  public:
-  Streams(const Setup& setup, const Typist& typist, const std::string& input, int feed, int drain)
-      : setup_(setup), typist_(typist), lines_(Lines(input)), feed_(feed), drain_(drain) {}
+  Streams(const Setup& setup, const Typist& typist, const std::string& input, pid_t game, int feed,
+          int drain)
+      : setup_(setup),
+        typist_(typist),
+        lines_(Lines(input)),
+        game_(game),
+        feed_(feed),
+        drain_(drain) {}
   Streams(const Streams&) = delete;
   Streams& operator=(const Streams&) = delete;
   ~Streams() {
@@ -312,7 +335,7 @@ class Streams {
       if (!line.empty()) lines_.push_back(std::move(line));
     }
     if (next_ == lines_.size()) {
-      if (setup_.inputHeldOpen || typist_) return;
+      if (setup_.inputHeldOpen || typist_ || !WaitedLongEnough()) return;
       close(feed_);  // the end of input
       feed_ = -1;
       return;
@@ -324,6 +347,15 @@ class Streams {
       feed_ = -1;
     }
     nextLine_ = lastLineFed + setup_.lineWait;
+  }
+
+  // Whether the input may end: at once, unless the setup asks the game to
+  // wait for more first.
+  bool WaitedLongEnough() {
+    if (!setup_.endAfterWaiting) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (output.empty() || !Sleeping(game_)) sleepingSince_ = now;
+    return now - sleepingSince_ >= *setup_.endAfterWaiting;
   }
 
   // Reads at most `take` bytes of output, waiting at most `waitMs` for
@@ -344,6 +376,8 @@ class Streams {
   std::vector<std::string> lines_;
   std::size_t next_ = 0;
   std::size_t typedFor_ = 0;  // how much output had come by the last line typed
+  pid_t game_;
+  std::chrono::steady_clock::time_point sleepingSince_ = std::chrono::steady_clock::now();
   // Late enough that the game's first read finds nothing there yet.
   std::chrono::steady_clock::time_point nextLine_ =
       std::chrono::steady_clock::now() + 5 * kTrickleWait;
@@ -455,7 +489,7 @@ Outcome RunGame(const std::string& input, const Setup& setup = {}, const Typist&
   close(in);
   close(out);
   close(err);
-  Streams streams(setup, typist, input, feed, drain);
+  Streams streams(setup, typist, input, pid, feed, drain);
   int raw = 0;
   rusage usage{};
   const auto end = started + deadline;
@@ -827,7 +861,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, BinaryLostOutput, ::testing::ValuesIn(Los
 struct TerminalCase {
   const char* name;
   Output output;
-  const char* term;
+  const char* term;    // none where null
   std::string clear;   // what each clear writes
   std::string ending;  // what the end of the run adds, where the output is a terminal
 };
@@ -837,13 +871,15 @@ void PrintTo(const TerminalCase& c, std::ostream* os) {
 
 // Only a terminal that says it cannot clear (TERM=dumb) gets a line break
 // for a clear, which leaves a blank line between screens; every other
-// terminal, and output that is not one, gets the clearing sequence. At a
-// terminal, the run ends the line its last prompt left open.
+// terminal (one that names no type too), and output that is not one, gets
+// the clearing sequence. At a terminal, the run ends the line its last
+// prompt left open.
 std::vector<TerminalCase> TerminalCases() {
   return {
       {"DumbTerminal", Output::Terminal, "dumb", "\n", "\n"},
       {"OtherTerminal", Output::Terminal, "xterm-256color", kClear, "\n"},
-      {"TerminalWithoutTerm", Output::Terminal, "", kClear, "\n"},
+      {"TerminalWithoutTerm", Output::Terminal, nullptr, kClear, "\n"},
+      {"TerminalWithAnEmptyTerm", Output::Terminal, "", kClear, "\n"},
       {"DumbButAFile", Output::File, "dumb", kClear, ""},
   };
 }
@@ -986,6 +1022,7 @@ struct StreamCase {
   // Non-blocking descriptors, stack limits and pseudo-terminals are POSIX
   // matters; an unreadable input is not.
   bool posixOnly = true;
+  std::chrono::seconds deadline = kDeadline;
 };
 void PrintTo(const StreamCase& c, std::ostream* os) {
   *os << c.name;
@@ -1037,6 +1074,17 @@ std::vector<StreamCase> StreamCases() {
         .lineWait = std::chrono::milliseconds(200)},
        kWinLoseAndNo,
        kWinLoseAndNoScreens},
+      // A read that would block waits, and the input ends while it does:
+      // the game ends there, as at any end of input, and does not spin on
+      // a stream that has nothing more to give. A few seconds are plenty.
+      {"NonBlockingInputEndsWhileWaiting",
+       {.input = Input::NonBlockingTrickle,
+        .output = Output::Pipe,
+        .endAfterWaiting = std::chrono::seconds(1)},
+       "",
+       kWelcome + kMainMenu,
+       true,
+       std::chrono::seconds(5)},
       // A write that would block waits for the reader instead.
       {"NonBlockingOutputReadSlowly",
        {.output = Output::NonBlockingSlowReader},
@@ -1086,7 +1134,7 @@ TEST_P(BinaryStreams, PlaysTheWholeScript) {
     GTEST_SKIP() << "a POSIX matter: Windows has no non-blocking console streams, stack limit "
                     "or pseudo-terminal";
   }
-  const Outcome outcome = RunGame(GetParam().input, GetParam().setup);
+  const Outcome outcome = RunGame(GetParam().input, GetParam().setup, {}, GetParam().deadline);
   ExpectCleanEnd(outcome);
   EXPECT_EQ(Mismatch(AsNative(outcome.output), GetParam().output), "");
   if (WaitsOnANonBlockingStream(GetParam().setup)) ExpectWaitedAsleep(outcome);

@@ -19,14 +19,18 @@ see the line: the native suite (ctest) for every line built natively; the
 Windows checks under wine for every line built for Windows, where the
 mutant survived the native suite or is Windows-only; the real-terminal test
 (tmux) for the platform and console code the native and Windows suites
-passed. A stage catches a mutant when its tests fail and the failed ones
-fail again when rerun (so a flaky test catches nothing), or when a test
-runs past its time (the fault hangs the game). A mutant that does not build
-is stillborn: no behaviour to test. Survivors listed in
-tests/mutation/equivalent.txt with the reason they cannot change what the
-game does are reported as equivalent; any other is a failure of the run,
-and so is a record of that list that no mutant matched or one that a stage
-caught. The report goes to build/mutation/report.txt.
+passed. Before its first mutant, each stage runs on the unchanged tree,
+which must pass, or the run stops. A stage catches a mutant when its tests
+fail and the failed ones fail again when rerun (so a flaky test catches
+nothing), or when they run past their time twice (the fault hangs the
+game); the report lists the mutants caught only so apart, for a test that
+fails at once. A mutant that does not build is stillborn: no behaviour to
+test. Survivors listed in tests/mutation/equivalent.txt with the reason
+they cannot change what the game does are reported as equivalent; any
+other is a failure of the run, and so is a record of that list that a
+stage caught, or that no mutant matched in a run over its whole file. The
+report goes to build/mutation/report.txt; the exit status is 1 where the
+run found a failure.
 """
 
 import argparse
@@ -85,11 +89,15 @@ KEPT = re.compile(
 # A declaration with or without a value ("const int x = f();"), whose loss
 # does not build: two names in a row at the start, before any call or
 # assignment.
-DECLARATION = re.compile(r"(?:[\w:]+(?:<[^;()]*>)?[*&]*\s+)+[*&]*\w+\s*(?:\[[^]]*\]\s*)?(?:[=({;]|\Z)")
+DECLARATION = re.compile(
+    r"(?:[\w:]+(?:<[^;()]*>)?[*&]*\s+)+[*&]*\w+\s*(?:\[[^]]*\]\s*)?(?:[=({;]|\Z)"
+)
 # Nor a member declared as defaulted or deleted, a pointer to a function or
 # to a member, nor a check of the game's rules: losing one changes nothing
 # a correct game does.
-NOT_DROPPED = re.compile(r".*= (default|delete);$|.*\(\*\w+\)\(.*\);$|.*::\*\w+;$|HUNCHLINE_CHECK\(")
+NOT_DROPPED = re.compile(
+    r".*= (default|delete);$|.*\(\*\w+\)\(.*\);$|.*::\*\w+;$|HUNCHLINE_CHECK\("
+)
 
 
 @dataclasses.dataclass(frozen=True)
@@ -157,7 +165,9 @@ def line_mutants(code, starts_statement):
         if kind == "number" and before == "(" and index > 1 and toks[index - 2][1] in FD_CALLS:
             if text in OTHER_FD:
                 found.append(("stream", replace(start, end, OTHER_FD[text])))
-        bounds = (index > 0 and compares(index - 1)) or (index + 1 < len(toks) and compares(index + 1))
+        bounds = (index > 0 and compares(index - 1)) or (
+            index + 1 < len(toks) and compares(index + 1)
+        )
         if kind == "number" and (bounds or before in ("+", "-")):
             digits = text.rstrip("uUlL")
             value = int(digits, 0)
@@ -168,7 +178,11 @@ def line_mutants(code, starts_statement):
             if toks[index + 1][1] == "(":
                 last = closing(toks, index + 1)
                 # A condition that declares (if (auto x = f())) cannot be negated.
-                declares = re.search(r"(?<![=<>!])=(?!=)", code[toks[index + 1][3] : toks[last][2]]) if last else None
+                declares = (
+                    re.search(r"(?<![=<>!])=(?!=)", code[toks[index + 1][3] : toks[last][2]])
+                    if last
+                    else None
+                )
                 if last is not None and not declares:
                     inside = code[toks[index + 1][3] : toks[last][2]]
                     opened, shut = toks[index + 1][3], toks[last][2]
@@ -232,13 +246,41 @@ def file_mutants(root, name, only_lines=None):
     return found
 
 
+# git as the tool runs it: without the maintainer's own configuration, and
+# with options that fix what the repository's may change in a diff (its
+# prefixes, colour, an external diff or text conversion, renames, wider
+# context between hunks).
+GIT_ENVIRONMENT = {"GIT_CONFIG_GLOBAL": "/dev/null", "GIT_CONFIG_NOSYSTEM": "1"}
+DIFF_OPTIONS = ["--no-color", "--no-ext-diff", "--no-textconv", "--no-renames", "--no-relative"]
+
+
+def git(root, *arguments):
+    """The standard output of a git command run in root."""
+    return subprocess.run(
+        ["git", *arguments],
+        cwd=root,
+        check=True,
+        capture_output=True,
+        text=True,
+        env=dict(os.environ, **GIT_ENVIRONMENT),
+    ).stdout
+
+
 def changed_lines(root, since):
     """{file: set of line numbers} of src/ that differ from the commit since,
-    uncommitted changes and new files included."""
-    diff = subprocess.run(
-        ["git", "diff", "-U0", since, "--", "src/"],
-        cwd=root, check=True, capture_output=True, text=True,
-    ).stdout
+    uncommitted changes and new files included (None: the whole file)."""
+    diff = git(
+        root,
+        "diff",
+        *DIFF_OPTIONS,
+        "--src-prefix=a/",
+        "--dst-prefix=b/",
+        "-U0",
+        "--inter-hunk-context=0",
+        since,
+        "--",
+        "src/",
+    )
     changed, current = {}, None
     for line in diff.splitlines():
         if line.startswith("+++ "):
@@ -247,29 +289,40 @@ def changed_lines(root, since):
             start, _, count = re.search(r"\+(\d+)(,(\d+))?", line).groups()
             count = 1 if count is None else int(count)
             changed.setdefault(current, set()).update(range(int(start), int(start) + count))
-    untracked = subprocess.run(
-        ["git", "ls-files", "--others", "--exclude-standard", "src/"],
-        cwd=root, check=True, capture_output=True, text=True,
-    ).stdout.split()
-    for name in untracked:
-        changed[name] = None  # the whole file
+    # A file with lines added must have given them: a diff read wrongly
+    # would test nothing, and pass.
+    for row in git(root, "diff", *DIFF_OPTIONS, "--numstat", since, "--", "src/").splitlines():
+        added, _, name = row.split("\t", 2)
+        if added not in ("0", "-") and not changed.get(name):
+            raise SystemExit(
+                f"git diff counts {added} added lines in {name}, but none could be read"
+                " from its diff"
+            )
+    for name in git(root, "ls-files", "--others", "--exclude-standard", "src/").split():
+        changed[name] = None
     return changed
 
 
 def all_mutants(root, since=None, files=None):
+    """The mutants to run, and the files they cover whole (None: all of src/)."""
     sources = sorted(
         str(p.relative_to(root)) for p in (root / "src").iterdir() if p.suffix in (".cpp", ".hpp")
     )
     if files:
+        unknown = sorted(set(files) - set(sources))
+        if unknown:
+            raise SystemExit(f"no such source file in src/: {' '.join(unknown)}")
         sources = [s for s in sources if s in files]
     if since is None:
-        return [m for name in sources for m in file_mutants(root, name)]
+        return [m for name in sources for m in file_mutants(root, name)], set(
+            files
+        ) if files else None
     changed = changed_lines(root, since)
     found = []
     for name in sources:
         if name in changed:
             found += file_mutants(root, name, changed[name])
-    return found
+    return found, set()
 
 
 # --- The list of equivalent mutants -----------------------------------------
@@ -277,6 +330,8 @@ def all_mutants(root, since=None, files=None):
 
 @dataclasses.dataclass
 class Equivalent:
+    """One mutant a record of the list covers."""
+
     file: str
     reason: str
     original: str  # stripped
@@ -285,27 +340,44 @@ class Equivalent:
 
 
 def read_equivalents(path):
-    """The records of the list: "FILE: REASON", then "- LINE" as it is and
-    "+ LINE" as the mutant has it (leading spaces left out; "+" alone for a
-    dropped line). Blank lines and lines starting with # are passed over."""
-    records, lines = [], []
+    """The records of the list: "FILE: REASON", then "- LINE" as it is and a
+    "+ LINE" for each mutant of it that the reason covers (leading spaces
+    left out; "+" alone for a dropped line), so one record for one reason
+    stands for as many mutants as it has "+" lines. Blank lines and lines
+    starting with # are passed over."""
+    lines = []
     if path.exists():
-        lines = [l for l in path.read_text().split("\n") if l.strip() and not l.startswith("#")]
-    for index in range(0, len(lines) - 2, 3):
-        head, minus, plus = lines[index : index + 3]
+        lines = path.read_text().split("\n")
+        lines = [line for line in lines if line.strip() and not line.startswith("#")]
+    records = []  # [head, original, [mutated...]]
+    for line in lines:
+        if not line.startswith(("-", "+")):
+            records.append([line, None, []])
+        elif records and line.startswith("-") and records[-1][1] is None:
+            records[-1][1] = line[1:].strip()
+        elif records and line.startswith("+") and records[-1][1] is not None:
+            records[-1][2].append(line[1:].strip())
+        else:
+            raise SystemExit(
+                f"{path}: '{line}' is out of place: a record is FILE: REASON, - LINE, + LINE..."
+            )
+    found = []
+    for number, (head, original, mutated) in enumerate(records, start=1):
         name, _, reason = head.partition(": ")
-        if not (minus.startswith("-") and plus.startswith("+") and reason):
-            raise SystemExit(f"{path}: record {index // 3 + 1} is not FILE: REASON, - LINE, + LINE")
-        records.append(Equivalent(name, reason, minus[1:].strip(), plus[1:].strip()))
-    if len(lines) % 3:
-        raise SystemExit(f"{path}: a record is cut short at its end")
-    return records
+        if not (reason and mutated):
+            raise SystemExit(
+                f"{path}: record {number} ({head}) is not FILE: REASON, - LINE, + LINE..."
+            )
+        found += [Equivalent(name, reason, original, line) for line in mutated]
+    return found
 
 
 def equivalent_of(mutant, records):
     for record in records:
         if (record.file, record.original, record.mutated) == (
-            mutant.file, mutant.original.strip(), mutant.mutated.strip(),
+            mutant.file,
+            mutant.original.strip(),
+            mutant.mutated.strip(),
         ):
             return record
     return None
@@ -333,8 +405,13 @@ class Stage:
             log.flush()
             try:
                 return subprocess.run(
-                    command, cwd=where.get("cwd", self.tree), stdout=log, stderr=subprocess.STDOUT,
-                    stdin=subprocess.DEVNULL, timeout=timeout, env=self.environment(),
+                    command,
+                    cwd=where.get("cwd", self.tree),
+                    stdout=log,
+                    stderr=subprocess.STDOUT,
+                    stdin=subprocess.DEVNULL,
+                    timeout=timeout,
+                    env=self.environment(),
                 ).returncode
             except subprocess.TimeoutExpired:
                 log.write("(ran past its time)\n")
@@ -345,19 +422,35 @@ class Stage:
         env["TMPDIR"] = str(self.tree.parent / "tmp")
         return env
 
-    def ctest(self, *arguments, timeout):
-        """Runs ctest, then the failed tests again: "failed" only when they
-        fail twice, "timeout" where a test ran past timeout seconds."""
-        common = ["ctest", *arguments, "--timeout", str(timeout), "-j", str(self.jobs)]
-        start = self.log.stat().st_size
-        status = self.run(common + ["--stop-on-failure"])
-        if status == 0:
+    @staticmethod
+    def twice(once):
+        """The stage's verdict from once(), called again where the first call
+        did not pass: a catch counts only where neither run passed (a flaky
+        test catches nothing), and is by time-out where either ran past its
+        time."""
+        first = once()
+        if first in ("passed", "stillborn"):
+            return first
+        second = once()
+        if second == "passed":
             return "passed"
-        with open(self.log, errors="replace") as log:
-            log.seek(start)
-            if status is None or "***Timeout" in log.read():
-                return "timeout"
-        return "passed" if self.run(common + ["--rerun-failed"]) == 0 else "failed"
+        return "timeout" if "timeout" in (first, second) else "failed"
+
+    def ctest(self, *arguments, timeout):
+        """Runs ctest, then the tests that did not pass again."""
+        common = ["ctest", *arguments, "--timeout", str(timeout), "-j", str(self.jobs)]
+        runs = iter([common + ["--stop-on-failure"], common + ["--rerun-failed"]])
+
+        def once():
+            start = self.log.stat().st_size
+            status = self.run(next(runs))
+            if status == 0:
+                return "passed"
+            with open(self.log, errors="replace") as log:
+                log.seek(start)
+                return "timeout" if status is None or "***Timeout" in log.read() else "failed"
+
+        return self.twice(once)
 
 
 class Native(Stage):
@@ -372,8 +465,8 @@ class Native(Stage):
     def test(self, mutant):
         if self.run(["cmake", "--build", "--preset", "default", "-j", str(self.jobs)]) != 0:
             return "stillborn"
-        # The mutation tool's own tests see nothing of src/.
-        return self.ctest("--preset", "default", "-E", "^MutationTool", timeout=20)
+        # The mutation tool's own tests and the scripts' see nothing of src/.
+        return self.ctest("--preset", "default", "-E", "^(MutationTool|Scripts)\\.", timeout=20)
 
 
 WINDOWS_PRESETS = ("windows-x64", "windows-x86")
@@ -433,12 +526,10 @@ class Terminal(Stage):
             if not Windows(self.tree, self.jobs, self.log).build():
                 return "stillborn"
             programs += ["build/windows-x64/hunchline64.exe", "build/windows-x86/hunchline32.exe"]
-        # Twice before it counts, as a flaky test catches nothing.
-        for _ in range(2):
-            status = self.run(["tests/terminal/terminal_test.sh", *programs], timeout=600)
-            if status in (0, None):
-                return "passed" if status == 0 else "timeout"
-        return "failed"
+        command = ["tests/terminal/terminal_test.sh", *programs]
+        return self.twice(
+            lambda: {0: "passed", None: "timeout"}.get(self.run(command, timeout=600), "failed")
+        )
 
 
 class Command(Stage):
@@ -447,6 +538,7 @@ class Command(Stage):
 
     name = "command"
     command = ""
+    timeout = 120
 
     def sees(self, mutant):
         return True
@@ -455,8 +547,12 @@ class Command(Stage):
         return True
 
     def test(self, mutant):
-        status = self.run(["sh", "-c", self.command], timeout=120)
-        return {0: "passed", None: "timeout", 2: "stillborn"}.get(status, "failed")
+        command = ["sh", "-c", self.command]
+        return self.twice(
+            lambda: {0: "passed", None: "timeout", 2: "stillborn"}.get(
+                self.run(command, timeout=self.timeout), "failed"
+            )
+        )
 
 
 class Worker:
@@ -472,10 +568,9 @@ class Worker:
     def copy_tree(self):
         shutil.rmtree(self.tree, ignore_errors=True)
         (self.home / "tmp").mkdir(parents=True, exist_ok=True)
-        files = subprocess.run(
-            ["git", "ls-files", "--cached", "--others", "--exclude-standard", "-z"],
-            cwd=self.root, check=True, capture_output=True, text=True,
-        ).stdout.split("\0")
+        files = git(
+            self.root, "ls-files", "--cached", "--others", "--exclude-standard", "-z"
+        ).split("\0")
         for name in filter(None, files):
             source = self.root / name
             if source.is_file():
@@ -489,16 +584,14 @@ class Worker:
         original = path.read_text()
         lines = original.split("\n")
         lines[mutant.line - 1] = mutant.mutated
-        path.write_text("\n".join(lines))
         try:
             for stage in self.stages:
                 if not stage.sees(mutant):
                     continue
                 if not stage.ready:
-                    stage.ready = True
-                    if not self.baseline(stage, mutant, path, original):
-                        raise SystemExit(f"{stage.name}: the unchanged tree fails; see {self.log}")
-                    path.write_text("\n".join(lines))
+                    path.write_text(original)  # an earlier stage's run left the mutant
+                    self.baseline(stage, mutant)
+                path.write_text("\n".join(lines))
                 result = stage.test(mutant)
                 if result == "failed":
                     return "caught", stage.name
@@ -508,43 +601,68 @@ class Worker:
         finally:
             path.write_text(original)
 
-    def baseline(self, stage, mutant, path, original):
-        """Prepares the stage and runs it on the unchanged tree, which must pass."""
-        path.write_text(original)
-        return stage.prepare() and stage.test(mutant) == "passed"
+    def baseline(self, stage, mutant):
+        """Before a stage's first mutant: prepares it and runs it on the
+        unchanged tree, which must pass, else the stage would catch every
+        mutant; stops the run where it does not."""
+        if not (stage.prepare() and stage.test(mutant) == "passed"):
+            raise SystemExit(f"{stage.name}: the unchanged tree fails; see {self.log}")
+        stage.ready = True
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--since", metavar="COMMIT", help="only the lines of src/ changed since COMMIT")
+    parser.add_argument(
+        "--since", metavar="COMMIT", help="only the lines of src/ changed since COMMIT"
+    )
     parser.add_argument("--file", action="append", help="only this file of src/ (again for more)")
-    parser.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) // 3),
-                        help="mutants tested at once (default: a third of the processors)")
-    parser.add_argument("--stage-jobs", type=int, default=3, help="jobs of each build and ctest run")
+    parser.add_argument(
+        "--jobs",
+        type=int,
+        default=max(1, (os.cpu_count() or 2) // 3),
+        help="mutants tested at once (default: a third of the processors)",
+    )
+    parser.add_argument(
+        "--stage-jobs", type=int, default=3, help="jobs of each build and ctest run"
+    )
     parser.add_argument("--list", action="store_true", help="list the mutants and stop")
     parser.add_argument("--root", type=Path, default=ROOT, help=argparse.SUPPRESS)
     parser.add_argument("--out", type=Path, help=argparse.SUPPRESS)
     parser.add_argument("--equivalent", type=Path, default=EQUIVALENT, help=argparse.SUPPRESS)
-    parser.add_argument("--command", help=argparse.SUPPRESS)  # one stage: a shell command
+    # A stage of shell commands, again for another stage after it.
+    parser.add_argument("--command", action="append", help=argparse.SUPPRESS)
+    parser.add_argument(
+        "--command-timeout", type=int, default=Command.timeout, help=argparse.SUPPRESS
+    )
     args = parser.parse_args()
     root = args.root.resolve()
     out = (args.out or root / "build" / "mutation").resolve()
 
-    mutants = all_mutants(root, args.since, args.file)
+    mutants, covered = all_mutants(root, args.since, args.file)
     if args.list:
         for m in mutants:
-            print(f"{m.where()} {m.operator} [{m.region}]\n  - {m.original.strip()}\n  + {m.mutated.strip()}")
+            print(mutant_lines(m))
         print(f"{len(mutants)} mutants")
         return 0
     records = read_equivalents(args.equivalent)
     stage_types = [Native, Windows, Terminal]
     if args.command:
-        Command.command = args.command
-        stage_types = [Command]
-    return run(root, out, mutants, records, stage_types, args)
+        stage_types = [
+            type(
+                f"Command{n}",
+                (Command,),
+                {"name": f"command{n or ''}", "command": command, "timeout": args.command_timeout},
+            )
+            for n, command in enumerate(args.command)
+        ]
+    return run(root, out, (mutants, covered), records, stage_types, args)
 
 
-def run(root, out, mutants, records, stage_types, args):
+def run(root, out, planned, records, stage_types, args):
+    """Tests the planned mutants (and the files they cover whole), writes
+    the report, and gives the run's exit status: 1 where it found a
+    failure."""
+    mutants, covered = planned
     start = time.monotonic()
     out.mkdir(parents=True, exist_ok=True)
     (out / "outcomes.txt").write_text("")
@@ -573,9 +691,13 @@ def run(root, out, mutants, records, stage_types, args):
         with lock:
             results.append((mutant, outcome, stage))
             with open(out / "outcomes.txt", "a") as outcomes:  # as they come, for a long run
-                outcomes.write(f"{outcome} {stage} {mutant.where()} {mutant.operator}: {mutant.mutated.strip()}\n")
-            print(f"[{len(results)}/{len(mutants)}] {outcome} {stage} {mutant.where()} "
-                  f"{mutant.operator}", flush=True)
+                what = f"{mutant.where()} {mutant.operator}: {mutant.mutated.strip()}"
+                outcomes.write(f"{outcome} {stage} {what}\n")
+            print(
+                f"[{len(results)}/{len(mutants)}] {outcome} {stage}",
+                f"{mutant.where()} {mutant.operator}",
+                flush=True,
+            )
 
     with concurrent.futures.ThreadPoolExecutor(len(workers)) as pool:
         for future in [pool.submit(one, m) for m in mutants]:
@@ -584,15 +706,25 @@ def run(root, out, mutants, records, stage_types, args):
         raise SystemExit(broken[0])
     order = {m: i for i, m in enumerate(mutants)}
     results.sort(key=lambda r: order[r[0]])
-    report = summary(results, records, time.monotonic() - start, len(workers), args.since is None and not args.file)
+    report, failures = summary(results, records, time.monotonic() - start, len(workers), covered)
     (out / "report.txt").write_text(report)
     print(report, end="")
-    return 0 if "\nSURVIVED " not in report and "\nWRONG " not in report else 1
+    return 1 if failures else 0
 
 
-def summary(results, records, seconds, workers, whole):
-    """The report: the figures, then each survivor and each wrong record."""
-    lines, counts = [], {}
+def mutant_lines(mutant):
+    """The mutant as the list and the report show it: where, how, and its
+    line before and after."""
+    head = f"{mutant.where()} {mutant.operator} [{mutant.region}]"
+    return f"{head}\n  - {mutant.original.strip()}\n  + {mutant.mutated.strip()}"
+
+
+def summary(results, records, seconds, workers, covered):
+    """The report, and the number of failures in it: the figures, then each
+    survivor, each record a stage caught and each record of a file tested
+    whole (of every file, where covered is None) that no mutant matched;
+    then, apart, each mutant caught only by running past the time limit."""
+    lines, slow, counts = [], [], {}
     for mutant, outcome, stage in results:
         record = equivalent_of(mutant, records)
         if record:
@@ -600,20 +732,29 @@ def summary(results, records, seconds, workers, whole):
             if outcome == "survived":
                 outcome = "equivalent"
             else:
-                lines.append(f"WRONG {mutant.where()}: listed as equivalent, but {outcome} by {stage}")
+                lines.append(
+                    f"WRONG {mutant.where()}: listed as equivalent, but {outcome} by {stage}"
+                )
         key = f"{outcome} by {stage}" if stage and outcome in ("caught", "timeout") else outcome
         counts[key] = counts.get(key, 0) + 1
         counts[f"operator {mutant.operator}"] = counts.get(f"operator {mutant.operator}", 0) + 1
         if outcome == "survived":
-            lines.append(f"SURVIVED {mutant.where()} {mutant.operator} [{mutant.region}]\n"
-                         f"  - {mutant.original.strip()}\n  + {mutant.mutated.strip()}")
-    if whole:
-        for record in records:
-            if record.matched == 0:
-                lines.append(f"WRONG {record.file}: no mutant is \"{record.original}\" -> \"{record.mutated}\"")
+            lines.append(f"SURVIVED {mutant_lines(mutant)}")
+        elif outcome == "timeout" and not record:
+            slow.append(f"TIMEOUT {mutant_lines(mutant)}")
+    for record in records:
+        if record.matched == 0 and (covered is None or record.file in covered):
+            lines.append(
+                f'WRONG {record.file}: no mutant is "{record.original}" -> "{record.mutated}"'
+            )
     head = [f"{len(results)} mutants in {seconds / 60:.1f} min, {workers} at once"]
     head += [f"  {key}: {counts[key]}" for key in sorted(counts)]
-    return "\n".join(head + lines) + "\n"
+    if slow:
+        head.append(
+            f"{len(slow)} caught only by running past the time limit, twice:"
+            " a test that fails at once would catch each sooner and surely"
+        )
+    return "\n".join(head + lines + slow) + "\n", len(lines)
 
 
 if __name__ == "__main__":

@@ -35,6 +35,19 @@ system_page windows packaging/hunchline.6 >"${windows_page}"
 }
 sed 's/^/  /' "${scratch}/release.log"
 made=$(awk '$1 == "made"' "${dist}/archives.txt")
+# Where release.sh could make nothing here (without mandoc, which renders
+# every archive's players' text, say), there is nothing to check.
+if [ -z "${made}" ]; then
+  echo "skipped: release.sh made no archive here (the reasons are above; .ci/run installs what it needs)"
+  exit 77
+fi
+# Under CI, which installs every tool, an archive not made is a fault of
+# the scripts, not a missing package.
+if [ -n "${CI:-}" ] && grep -q '^skipped ' "${dist}/archives.txt"; then
+  fail "under CI release.sh skipped archives (the reasons are above), though CI installs what they need"
+  finish
+  exit
+fi
 
 # The Linux CPUs of the table of targets: the tarball's name for it,
 # Debian's, qemu-user's, the machines (uname -m) whose kernel runs it

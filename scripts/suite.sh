@@ -1,0 +1,175 @@
+# shellcheck shell=bash
+# The parts of the test suite that test.sh drives: running and counting the
+# stages, the tools each stage needs, the check that the suite left nothing
+# behind, and the closing summary. Sourced, not run; the script tests in
+# tests/scripts/ call these functions one by one.
+
+# shellcheck source=scripts/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+passed=0 failed=0 skipped=0
+failures=() stages=()
+# Each CTest run's report (JUnit), named after its stage's number; the
+# summary sums up the tests that the passing stages skipped.
+reports=build/test-reports reported=0
+
+# stage NAME COMMAND...: runs one stage and counts its outcome; a COMMAND
+# that exits 77 has said why it skipped.
+stage() {
+  local name=$1 start=${SECONDS} status
+  shift
+  stages+=("${name}")
+  echo "=== ${name}"
+  "$@"
+  status=$?
+  if [ "${status}" -eq 0 ]; then
+    passed=$((passed + 1))
+    echo "=== ${name}: passed in $((SECONDS - start)) s"
+    return
+  elif [ "${status}" -eq 77 ]; then
+    skip "${name}" "the reason is above"
+  else
+    failed=$((failed + 1))
+    failures+=("${name}")
+    echo "=== ${name}: FAILED after $((SECONDS - start)) s"
+  fi
+  rm -f "${reports}/$((${#stages[@]} - 1))".*.xml
+}
+
+# skip NAME REASON: a stage that did not run, and why. Under CI, where
+# .ci/run has installed every tool, that fails the run: no stage may pass
+# by not running.
+skip() {
+  if [ -n "${CI:-}" ]; then
+    failed=$((failed + 1))
+    failures+=("$1")
+    echo "=== $1: FAILED: skipped under CI, which installs every tool: $2"
+  else
+    skipped=$((skipped + 1))
+    echo "=== $1: skipped, $2"
+  fi
+}
+
+# run_ctest ARGUMENTS...: ctest, its report kept under the current stage.
+run_ctest() {
+  reported=$((reported + 1))
+  ctest "$@" --output-junit "${PWD}/${reports}/$((${#stages[@]} - 1)).${reported}.xml"
+}
+
+# The tools of the stages, a line for each: the command (or a file's
+# absolute path; several joined by | where any one will do), then its
+# Debian package. .ci/run installs every package these name.
+windows_tools() {
+  targets preset triplet compiler | awk '$1 ~ /^windows-/ { print $2 "-g++", $3 }'
+  printf '%s\n' "x86_64-w64-mingw32-objdump binutils-mingw-w64" "wrestool icoutils" \
+    "wine wine" "wine64|/usr/lib/wine/wine64 wine64" "/usr/lib/wine/wine wine32:i386" \
+    "mandoc mandoc"  # renders the manual page as README.txt
+}
+# cross_targets: the Linux cross targets, one a line: preset, compiler's
+# triplet and package, and qemu's name for the CPU.
+cross_targets() {
+  targets preset triplet compiler qemu | awk '$1 ~ /^linux-/'
+}
+cross_tools() {  # cross_tools TRIPLET COMPILER QEMU: a Linux cross stage's
+  printf '%s\n' "$1-g++ $2" "qemu-$3|qemu-$3-static qemu-user" \
+    "/usr/src/googletest/CMakeLists.txt libgtest-dev"
+}
+install_tools() {
+  printf '%s\n' "man man-db" "mandoc mandoc" "groff groff-base"
+}
+tidy_tools() {
+  printf '%s\n' "clang-format clang-format" "clang-tidy clang-tidy" "shellcheck shellcheck" \
+    "git git"
+}
+python_tools() {  # the tidy stage's for Python, without which it checks the rest
+  printf '%s\n' "black black" "flake8 flake8"
+}
+
+# lacking: of the tools read from the standard input, the packages of those
+# missing, once each, on one line.
+lacking() {
+  local commands package command found alternatives
+  while read -r commands package; do
+    found=no
+    IFS='|' read -ra alternatives <<<"${commands}"
+    for command in "${alternatives[@]}"; do
+      if [[ ${command} == /* ]]; then
+        [ -e "${command}" ] && found=yes
+      else
+        have "${command}" && found=yes
+      fi
+    done
+    [ "${found}" = yes ] || echo "${package}"
+  done | awk '!seen[$0]++' | xargs
+}
+
+# tree_state: what git sees in the work tree (changed, new and ignored
+# files) but the suite's own build/ and dist/.
+tree_state() {
+  git status --porcelain --ignored --untracked-files=normal | grep -vx -e '!! build/' -e '!! dist/'
+}
+
+# clean_tree BEFORE: the suite left nothing in its temporary folder
+# (TMPDIR), nor in the work tree but what tree_state gave before it ran,
+# BEFORE, which is passed over, and named.
+clean_tree() {
+  local before=$1 now made left status=0
+  left=$(cd "${TMPDIR:?}" && find . -mindepth 1 -maxdepth 2 | sed 's|^\./||')
+  if [ -n "${left}" ]; then
+    echo "the suite left these in its temporary folder:"
+    awk '{ print "  " $0 }' <<<"${left}"
+    status=1
+  fi
+  now=$(tree_state)
+  made=$(comm -13 <(sort <<<"${before}") <(sort <<<"${now}"))
+  if [ -n "${before}" ]; then
+    echo "there before the suite ran, so passed over:"
+    awk '{ print "  " $0 }' <<<"${before}"
+  fi
+  if [ -n "${made}" ]; then
+    echo "the suite left these in the work tree:"
+    awk '{ print "  " $0 }' <<<"${made}"
+    status=1
+  fi
+  return "${status}"
+}
+
+# skipped_tests: a line for each test that a passing stage skipped: the
+# stage's first word, a tab, and the reason the test gave for it, as
+# GoogleTest prints it: a line that ends ": Skipped", then the reason.
+skipped_tests() {
+  local number report
+  for number in "${!stages[@]}"; do
+    for report in "${reports}/${number}".*.xml; do
+      [ -e "${report}" ] || continue
+      awk -v stage="${stages[${number}]%% *}" '
+        /<testcase / { skipped = 0; reason = "no reason given" }
+        /<skipped / { skipped = 1 }
+        skipped && said { said = 0; if ($0 !~ /^\[  SKIPPED \]/) reason = $0 }
+        skipped && /: Skipped$/ { said = 1 }
+        skipped && /<\/testcase>/ {
+          gsub(/&lt;/, "<", reason); gsub(/&gt;/, ">", reason); gsub(/&quot;/, "\"", reason)
+          gsub(/&apos;/, "'\''", reason); gsub(/&amp;/, "\\&", reason)
+          print stage "\t" reason
+          skipped = 0
+        }' "${report}"
+    done
+  done
+}
+
+# summary: the count of stages, then the tests that the passing stages
+# skipped, counted by reason; fails where a stage failed.
+summary() {
+  echo
+  echo "stages: ${passed} passed, ${failed} failed, ${skipped} skipped"
+  skipped_tests | awk -F '\t' '
+    !($2 in count) { reasons[++kinds] = $2 }
+    !(($2, $1) in seen) { seen[$2, $1]; where[$2] = where[$2] (count[$2] ? " " : "") $1 }
+    { count[$2]++; total++ }
+    END {
+      if (!total) { print "tests skipped inside the passing stages: none"; exit }
+      print "tests skipped inside the passing stages: " total ", for these reasons:"
+      for (i = 1; i <= kinds; i++) print "  " count[reasons[i]] " (" where[reasons[i]] "): " reasons[i]
+    }'
+  [ "${failed}" -eq 0 ] || { echo "failed: ${failures[*]}"; return 1; }
+}

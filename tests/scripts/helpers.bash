@@ -1,0 +1,54 @@
+# shellcheck shell=bash
+# What the script tests share: a copy of the scripts in a scratch tree, and
+# stand-ins for the build tools (stubs/) that record how they were called
+# and make small fake archives, so that release.sh runs in a second or so.
+
+source_tree=$(cd "${BATS_TEST_DIRNAME}/../.." && pwd)
+
+# make_tree: a copy of the scripts in ${tree}, and in ${stubs} the
+# stand-ins, which the tests put first on PATH. Those of the build tools
+# record each call in ${calls}, and what reached it in ${seen} and
+# ${seen}.values (stubs/record.bash).
+# shellcheck disable=SC2034  # for the tests
+make_tree() {
+  tree=${BATS_TEST_TMPDIR}/tree stubs=${BATS_TEST_TMPDIR}/stubs
+  calls=${BATS_TEST_TMPDIR}/calls seen=${BATS_TEST_TMPDIR}/seen
+  mkdir -p "${tree}/tests"
+  cp -R "${source_tree}/release.sh" "${source_tree}/test.sh" "${source_tree}/scripts" "${tree}/"
+  cp -R "${source_tree}/tests/packaging" "${tree}/tests/"
+  cp -R "${source_tree}/tests/scripts/stubs" "${stubs}"
+  # What release.sh only looks for, or asks a fixed answer of.
+  stub dpkg-buildflags 'echo "-O2 -from-dpkg-buildflags"'
+  stub dpkg-query 'echo "install ok installed"'
+  stub dpkg 'echo amd64'
+  stub dpkg-shlibdeps 'exit 0'
+  stub mandoc 'exit 0'
+  local triplet
+  while read -r triplet; do
+    [ "${triplet}" = - ] || stub "${triplet}-g++" 'exit 0'
+  done < <(bash -c "source '${tree}/scripts/common.sh' && targets triplet")
+}
+
+# stub NAME BODY: a stand-in command NAME in ${stubs} that runs BODY.
+stub() {
+  printf '#!/bin/sh\n%s\n' "$2" >"${stubs}/$1"
+  chmod +x "${stubs}/$1"
+}
+
+# path_without PATTERN...: a folder of links to every command on PATH (the
+# first of each name) but those whose names match a PATTERN, for a PATH on
+# which they are missing.
+path_without() {
+  local folder entry pattern
+  folder=$(mktemp -d "${BATS_TEST_TMPDIR}/without.XXXXXX")
+  local IFS=:
+  for entry in ${PATH}; do
+    [ ! -d "${entry}" ] || ln -s "${entry}"/* "${folder}/" 2>/dev/null || true
+  done
+  unset IFS
+  for pattern; do
+    # shellcheck disable=SC2086  # the pattern names the links
+    rm -f "${folder}"/${pattern}
+  done
+  echo "${folder}"
+}
