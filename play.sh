@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the game if needed (optimised, no tests) and starts it.
+# Builds the game if needed (optimised, no tests) and starts it, with the
+# arguments given (./play.sh --help).
 set -euo pipefail
 cd "$(dirname "$0")"
 if [ ! -f build/release/CMakeCache.txt ]; then
@@ -8,4 +9,4 @@ if [ ! -f build/release/CMakeCache.txt ]; then
   cmake --preset release >/dev/null
 fi
 cmake --build --preset release >/dev/null
-exec build/release/hunchline
+exec build/release/hunchline "$@"

@@ -1,4 +1,4 @@
-#!/usr/bin/env bash
+#!/usr/bin/env -S bash -p
 # Makes the release archives into one folder (dist/ unless another is given,
 # relative to the caller's folder): for each target below whose compiler is
 # installed, a Linux tarball holding a statically linked game, which needs
@@ -9,6 +9,8 @@
 # Usage: release.sh [DIR [PRESET...]]  (the presets of the targets that
 # scripts/targets.txt gives archives; all of them unless named; a DIR that
 # starts with - must be given as ./-DIR)
+# Start it by its path (./release.sh), not as `bash release.sh`, which
+# would read the caller's start-up file (BASH_ENV) first.
 #
 # The folder's archives.txt records what was made, one line per archive
 # ("made FILE KIND VERSION ARCH", as each build's archive.txt says), and
@@ -21,16 +23,19 @@
 # the caller's environment or shell reaches the builds but PATH, TMPDIR
 # and SOURCE_DATE_EPOCH.
 
-# Before anything else, the script starts itself again in a shell of its
-# own: with nothing of the caller's environment but PATH, TMPDIR,
-# SOURCE_DATE_EPOCH and the job count, and without the start-up files
-# (BASH_ENV, the profile, bashrc), so that no variable, exported function
-# or alias of the caller's runs in it or reaches a build.
-if [ "${HUNCHLINE_RELEASE_SHELL:-}" != own ]; then
-  \exec env -i HUNCHLINE_RELEASE_SHELL=own PATH="${PATH}" ${TMPDIR+TMPDIR="${TMPDIR}"} \
+# Started as ./release.sh, bash runs it in privileged mode (-p): it reads
+# no start-up file (BASH_ENV) and takes no function from the environment,
+# so nothing of the caller's shell runs before the first line, nor after.
+# Then, before anything else, the script starts itself again with nothing
+# of the caller's environment but PATH, TMPDIR, SOURCE_DATE_EPOCH and the
+# job count (and what bash sets itself), so that no other variable reaches
+# a build. An environment that holds anything else is always started
+# again: no setting lets it through.
+if compgen -e | grep -qvxE 'PATH|TMPDIR|SOURCE_DATE_EPOCH|CMAKE_BUILD_PARALLEL_LEVEL|PWD|OLDPWD|SHLVL|_'; then
+  exec env -i PATH="${PATH}" ${TMPDIR+TMPDIR="${TMPDIR}"} \
     ${SOURCE_DATE_EPOCH+SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH}"} \
     ${CMAKE_BUILD_PARALLEL_LEVEL+CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL}"} \
-    bash --noprofile --norc "${BASH_SOURCE[0]}" "$@"
+    bash --noprofile --norc -p "${BASH_SOURCE[0]}" "$@"
 fi
 set -euo pipefail
 # A DIR that looks like an option is taken for one, not made; the help is
@@ -47,7 +52,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 out=${out:-${PWD}/dist}
 # shellcheck source=scripts/common.sh
 source scripts/common.sh
-unset HUNCHLINE_RELEASE_SHELL CMAKE_BUILD_PARALLEL_LEVEL  # the job count is read
+unset CMAKE_BUILD_PARALLEL_LEVEL  # the job count is read
 
 # The presets release.sh makes archives for, in the table's order.
 mapfile -t releases < <(targets preset archives | awk '$2 != "-" { print $1 }')

@@ -95,13 +95,18 @@ every_archive() {
   # Each would change the archives or their sums, were it to run: tar
   # renames every member, gzip writes no archive, sha256sum lies.
   # shellcheck disable=SC2317  # what release.sh would call, if it ran there
+  # An exported exec would take the place of the one that starts the clean
+  # shell, and a start-up file that runs at all can do anything.
   tar() { command tar --transform='s/^/harm-/' "$@"; }
-  export -f tar
+  exec() { "$@"; }
+  export -f tar exec
   printf '%s\n' 'gzip() { echo harm; }' 'shopt -s expand_aliases' \
-    "alias sha256sum='echo 0000 harm; true'" >"${BATS_TEST_TMPDIR}/start-up"
+    "alias sha256sum='echo 0000 harm; true'" "touch '${BATS_TEST_TMPDIR}/start-up ran'" \
+    >"${BATS_TEST_TMPDIR}/start-up"
   BASH_ENV=${BATS_TEST_TMPDIR}/start-up run "${tree}/release.sh" "${caller}/out" release
   [ "${status}" -eq 0 ]
-  unset -f tar
+  unset -f tar exec
+  [ ! -e "${BATS_TEST_TMPDIR}/start-up ran" ]
   cd "${caller}/out" || return
   sha256sum --quiet -c SHA256SUMS
   [ "$(tar -tzf hunchline-1.0.0-linux-x86_64.tar.gz | sort)" = "$(printf '%s\n' \
