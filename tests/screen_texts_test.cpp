@@ -1,15 +1,17 @@
 // The screens' texts are spelled once in each layer: the game (src/), the
 // tests' own spelling (screens.hpp), the literal rendering (reference.cpp),
 // and, for the screens they need, the shell checks (screens.sh) and the
-// benchmark's C floor. This reads the texts out of each file's string
-// literals, split at line breaks, and holds every spelling to the others:
-// the three layers alike, byte for byte, and each partial spelling to the
-// game, but for the blanks at the ends of a line. A text one file lacks is
-// named with the file and line of the closest text there, which is the one
-// to change.
+// benchmark's C floor; the manual page quotes some of them. This reads the
+// texts out of each file's string literals (the page's quotations), split
+// at line breaks, and holds every spelling to the others: the three layers
+// alike, byte for byte, and each partial spelling to the game, but for the
+// blanks at the ends of a line (a quotation may be the start of a line). A
+// text one file lacks is named with the file and line of the closest text
+// there, which is the one to change.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <numeric>
@@ -31,7 +33,7 @@ struct Fragment {
 };
 
 // Which of a file's literals are screen texts.
-enum class Select : std::uint8_t { All, InScreenCalls, Shell };
+enum class Select : std::uint8_t { All, InScreenCalls, Shell, ManualQuotes };
 
 struct Spelling {
   std::string name;
@@ -179,11 +181,46 @@ void ShellFragments(const std::string& file, std::vector<Fragment>& out) {
   collector.Break();
 }
 
+// A manual page's quotations of the screens, \(lq...\(rq, that begin with a
+// capital letter (the others, such as \(lqtoo large\(rq, describe instead
+// of quoting), a line break inside one read as a space, broken at each
+// word set in italics (a placeholder, such as \fImax\fP); comment lines
+// skipped.
+void ManualFragments(const std::string& file, std::vector<Fragment>& out) {
+  const std::string text = Read(file);
+  Collector collector(file, out);
+  int line = 1;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\n') ++line;
+    if (text.compare(at, 3, ".\\\"") == 0 && (at == 0 || text[at - 1] == '\n')) {
+      at = std::min(text.find('\n', at), text.size()) - 1;
+    } else if (text.compare(at, 4, "\\(lq") == 0 &&
+               std::isupper(static_cast<unsigned char>(text[at + 4])) != 0) {
+      for (at += 4; at < text.size() && text.compare(at, 4, "\\(rq") != 0; ++at) {
+        if (text.compare(at, 3, "\\fI") == 0) {
+          collector.Break();
+          at = text.find("\\fP", at) + 2;
+        } else if (text.compare(at, 2, "\\&") == 0) {
+          ++at;
+        } else if (text[at] == '\\') {
+          collector.Add(text[++at], line);  // \- and the like: the character
+        } else {
+          line += text[at] == '\n' ? 1 : 0;
+          collector.Add(text[at] == '\n' ? ' ' : text[at], line);
+        }
+      }
+      collector.Break();
+    }
+  }
+}
+
 std::vector<Fragment> FragmentsOf(const Spelling& spelling) {
   std::vector<Fragment> out;
   for (const std::string& file : spelling.files) {
     if (spelling.select == Select::Shell) {
       ShellFragments(file, out);
+    } else if (spelling.select == Select::ManualQuotes) {
+      ManualFragments(file, out);
     } else {
       CFragments(file, spelling.select, out);
     }
@@ -243,7 +280,11 @@ std::string Lacking(const Spelling& from, const Spelling& to) {
   std::string report;
   for (const auto& [text, places] : TextsOf(from)) {
     const auto distance = [&, &text = text](const auto& other) {
-      return Distance(text, from.partial ? Trimmed(other.first) : other.first);
+      std::string theirText = from.partial ? Trimmed(other.first) : other.first;
+      // A quotation may be the start of a line.
+      if (from.select == Select::ManualQuotes)
+        theirText.resize(std::min(theirText.size(), text.size()));
+      return Distance(text, theirText);
     };
     const auto closest =
         std::min_element(theirs.begin(), theirs.end(),
@@ -265,6 +306,7 @@ const std::vector<Spelling>& Spellings() {
       {"tests/reference.cpp", {"tests/reference.cpp"}, Select::All, false},
       {"tests/screens.sh", {"tests/screens.sh"}, Select::Shell, true},
       {"bench/startup_floor.c", {"bench/startup_floor.c"}, Select::InScreenCalls, true},
+      {"packaging/hunchline.6", {"packaging/hunchline.6"}, Select::ManualQuotes, true},
   };
   return kSpellings;
 }
