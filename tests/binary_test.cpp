@@ -714,13 +714,25 @@ void PrintTo(const ArgumentsCase& c, std::ostream* os) {
   *os << c.name;
 }
 
+// A case whose reply differs between the two systems. (The table is built
+// from calls, not braces: GCC's optimiser takes a braced Reply among the
+// cases for one read before it is set.)
+ArgumentsCase Each(const char* name, std::vector<std::string> arguments, const Reply& native,
+                   const Reply& windows) {
+  return {name, std::move(arguments), native, windows};
+}
+
 ArgumentsCase Both(const char* name, std::vector<std::string> arguments, const Reply& reply) {
-  return {name, std::move(arguments), reply, reply};
+  return Each(name, std::move(arguments), reply, reply);
+}
+
+Reply RefusalOf(const std::string& option) {
+  return {Response::Refusal, option};
 }
 
 // A refusal of the first argument.
 ArgumentsCase Refused(const char* name, const std::string& option) {
-  return Both(name, {option}, {Response::Refusal, option});
+  return Both(name, {option}, RefusalOf(option));
 }
 
 // Every form of the command line that matters to a player, natively and on
@@ -745,20 +757,20 @@ std::vector<ArgumentsCase> ArgumentsCases() {
       Refused("Bogus", "--bogus"),
       Refused("UnknownLetter", "-x"),
       Refused("VersionMisspelt", "--verison"),
-      {"DashQuestionMark", {"-?"}, {Response::Refusal, "-?"}, help},
+      Each("DashQuestionMark", {"-?"}, RefusalOf("-?"), help),
       Both("DoubleDash", {"--"}, game),
       Both("HelpAfterDoubleDash", {"--", "--help"}, game),
       Both("Dash", {"-"}, game),
       Both("PlainWord", {"help"}, game),
-      Both("UnknownOptionBeforeHelp", {"--verbose", "--help"}, {Response::Refusal, "--verbose"}),
+      Both("UnknownOptionBeforeHelp", {"--verbose", "--help"}, RefusalOf("--verbose")),
       Both("UnknownOptionAfterHelp", {"--help", "--bogus"}, help),
       // Natively the forms with a slash are words.
-      {"SlashQuestionMark", {"/?"}, game, help},
-      {"SlashH", {"/H"}, game, help},
-      {"SlashHelpInMixedCase", {"/hElP"}, game, help},
-      {"SlashV", {"/V"}, game, version},
-      {"SlashVersionInMixedCase", {"/VeRsIoN"}, game, version},
-      {"UnknownSlashForm", {"/x"}, game, {Response::Refusal, "/x"}},
+      Each("SlashQuestionMark", {"/?"}, game, help),
+      Each("SlashH", {"/H"}, game, help),
+      Each("SlashHelpInMixedCase", {"/hElP"}, game, help),
+      Each("SlashV", {"/V"}, game, version),
+      Each("SlashVersionInMixedCase", {"/VeRsIoN"}, game, version),
+      Each("UnknownSlashForm", {"/x"}, game, RefusalOf("/x")),
   };
 }
 

@@ -94,10 +94,11 @@ every_archive() {
 @test "no exported function, BASH_ENV file or alias of the caller runs inside it" {
   # Each would change the archives or their sums, were it to run: tar
   # renames every member, gzip writes no archive, sha256sum lies.
-  # shellcheck disable=SC2317  # what release.sh would call, if it ran there
   # An exported exec would take the place of the one that starts the clean
   # shell, and a start-up file that runs at all can do anything.
+  # shellcheck disable=SC2317  # what release.sh would call, if it ran there
   tar() { command tar --transform='s/^/harm-/' "$@"; }
+  # shellcheck disable=SC2317  # the same
   exec() { "$@"; }
   export -f tar exec
   printf '%s\n' 'gzip() { echo harm; }' 'shopt -s expand_aliases' \
