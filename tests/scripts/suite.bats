@@ -108,6 +108,17 @@ not_installed() {
   done
 }
 
+@test "a stage lacks the package of each tool it finds in none of its forms, named once" {
+  # shellcheck source=scripts/suite.sh
+  source "${source_tree}/scripts/suite.sh"
+  local here=${BATS_TEST_TMPDIR}/present
+  touch "${here}"
+  [ "$(printf '%s\n' "sh coreutils" "no-such-tool-a pkg-a" "no-such-tool-b|sh pkg-b" \
+    "${here} pkg-c" "${here}.missing pkg-d" "no-such-tool-c pkg-a" "no-such-tool-e|${here}.gone pkg-e" |
+    lacking)" = "pkg-a pkg-d pkg-e" ]
+  [ -z "$(printf '%s\n' "sh coreutils" "${here}|no-such-tool pkg-c" | lacking)" ]
+}
+
 @test "the release-archives stage names what the archives' checks lack, of packages that .ci/run installs" {
   make_tree
   # The checks' tools, hidden; release.sh makes every archive, with the
