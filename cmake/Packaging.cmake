@@ -78,8 +78,9 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/packaging/changelog")
 
 # The manual page as this system's players read it, without the passages
-# that hold on the other system only (cmake/SystemPage.cmake): the page a
-# Linux build installs, and the one each players' text is rendered from.
+# that hold on the other system only (cmake/SystemPage.cmake), and on
+# Windows naming this build's program: the page a Linux build installs, and
+# the one each players' text is rendered from.
 if(WIN32)
   set(hunchline_system windows)
 else()
@@ -88,6 +89,7 @@ endif()
 set(hunchline_page "${hunchline_staged}/hunchline.6")
 add_custom_command(OUTPUT "${hunchline_page}"
   COMMAND "${CMAKE_COMMAND}" "-DSYSTEM=${hunchline_system}"
+    "-DPROGRAM=$<TARGET_FILE_NAME:hunchline>"
     "-DPAGE=${PROJECT_SOURCE_DIR}/packaging/hunchline.6" "-DOUTPUT=${hunchline_page}"
     -P "${PROJECT_SOURCE_DIR}/cmake/SystemPage.cmake"
   DEPENDS packaging/hunchline.6 cmake/SystemPage.cmake

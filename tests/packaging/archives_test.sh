@@ -8,8 +8,10 @@
 # whole page as Linux players read it; the .deb's contents, control fields
 # and a clean lintian run, its help followed unpacked and installed in a
 # throwaway root, where its game plays; each Windows zip's contents, its
-# README.txt carrying the whole page as Windows players read it. No
-# players' text or page speaks of the other system.
+# README.txt carrying the whole page as Windows players read it for that
+# zip's program, naming no other, and its commands and examples, run as
+# written in the zip's folder under wine, doing what it says. No players'
+# text or page speaks of the other system.
 # Exits 77, saying why, when a tool the made archives need is missing.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,16 +19,38 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "${here}/common.sh"
 cd "${here}/../.." || exit 1
 scratch=$(mktemp -d)
-trap 'rm -rf "${scratch}"' EXIT
+trap 'stop_wine; rm -rf "${scratch}"' EXIT
 # What the tools leave in the temporary folder (lintian's ELF caches) goes
 # with the scratch folder.
 export TMPDIR=${scratch}/tmp
 mkdir "${TMPDIR}"
 
 dist=${scratch}/dist
-linux_page=${scratch}/linux.6 windows_page=${scratch}/windows.6
+linux_page=${scratch}/linux.6
 system_page linux packaging/hunchline.6 >"${linux_page}"
-system_page windows packaging/hunchline.6 >"${windows_page}"
+
+# wine, for the zips' programs: its loader, which runs 32-bit programs too
+# in its 64-bit prefix, as in tests/windows. The prefix, made at the first
+# start (about 20 seconds), and what wine writes beside it go in the scratch
+# folder, its menu builder off, so that nothing reaches the user's HOME.
+wine64=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver
+wine_settings=(WINEPREFIX="${scratch}/wine" HOME="${scratch}/wine-home" WINEDEBUG=-all
+  WINEDLLOVERRIDES=winemenubuilder.exe=d)
+wine_prefix() {  # makes the prefix, once
+  [ ! -d "${scratch}/wine" ] || return 0
+  mkdir -p "${scratch}/wine-home"
+  env "${wine_settings[@]}" setarch -R "${wine64}" wineboot --init >"${scratch}/wineboot.log" 2>&1 ||
+    fail "wineboot could not make a wine prefix: $(tail -n 5 "${scratch}/wineboot.log")"
+  env "${wine_settings[@]}" "${wineserver}" -w
+}
+# in_wine FOLDER COMMAND...: COMMAND run by wine in FOLDER, without address
+# randomisation, as in tests/windows (one start in thousands fails with it).
+in_wine() {
+  (cd "$1" && shift && env "${wine_settings[@]}" timeout 60 setarch -R "${wine64}" "$@")
+}
+stop_wine() {  # leaves no wine server behind
+  [ ! -d "${scratch}/wine" ] || env "${wine_settings[@]}" "${wineserver}" -k 2>/dev/null || true
+}
 ./release.sh "${dist}" >"${scratch}/release.log" 2>&1 || {
   cat "${scratch}/release.log"
   fail "release.sh failed"
@@ -72,14 +96,18 @@ needs() {
   grep -q -e ' tarball ' -e ' zip ' <<<"${made}" && echo "groff:groff-base"
   grep -q ' tarball ' <<<"${made}" && echo "man:man-db"
   grep -q ' deb ' <<<"${made}" && echo "dpkg-deb:dpkg lintian:lintian man:man-db"
-  grep -q ' zip ' <<<"${made}" && echo "unzip:unzip x86_64-w64-mingw32-objdump:binutils-mingw-w64"
+  grep -q ' zip ' <<<"${made}" &&
+    echo "unzip:unzip x86_64-w64-mingw32-objdump:binutils-mingw-w64 ${wine64}:wine64 /usr/lib/wine/wine:wine32:i386"
   local kind arch cpu
   while read -r _ _ kind _ arch; do
     case ${kind} in tarball) cpu=${arch} ;; deb) cpu=$(machine 2 "${arch}" 1) ;; *) continue ;; esac
     native "${cpu}" || echo "qemu-$(machine 1 "${cpu}" 3)-static:qemu-user-static"
   done <<<"${made}"
 }
-lacks=$(for pair in $(needs); do have "${pair%%:*}" || echo "${pair%%:*} (${pair#*:})"; done | sort -u | xargs)
+present() {  # present COMMAND: a command on PATH, or a program by its path
+  if [[ $1 == /* ]]; then [ -x "$1" ]; else have "$1"; fi
+}
+lacks=$(for pair in $(needs); do present "${pair%%:*}" || echo "${pair%%:*} (${pair#*:})"; done | sort -u | xargs)
 if [ -n "${lacks}" ]; then
   echo "skipped: missing ${lacks}, which the archives made need (.ci/run installs them)"
   exit 77
@@ -328,6 +356,87 @@ while read -r _ file kind version arch <&3; do
   esac
 done 3<<<"${made}"
 
+# ends_as WHAT OUTPUT EXPECTED...: OUTPUT, a program's output with its line
+# ends made LF and then its exit status, ends as one of EXPECTED does.
+ends_as() {
+  local what=$1 output=$2 expected
+  shift 2
+  for expected in "$@"; do
+    [ "${output: -${#expected}}" != "${expected}" ] || return 0
+  done
+  fail "${what}: its output ended: $(tail -c 160 <<<"${output}" | tr '\n' '|')"
+}
+
+# names_its_own_program PRESET README EXE: every program of ours that the
+# players' text README names is EXE, the one its zip holds.
+names_its_own_program() {
+  local name
+  while read -r name; do
+    [ "${name%.exe}" = "${3%.exe}" ] || fail "$1: README.txt names ${name}, which its zip does not hold"
+  done < <(grep -oE 'hunchline[0-9][[:alnum:]_]*(\.exe)?' "$2" | sort -u)
+}
+
+# starts_as_its_readme_says PRESET FOLDER: the command that README.txt gives
+# for starting the game, typed in cmd.exe in FOLDER, the zip unpacked,
+# plays, and typed with /? after it shows the help, whose rules line names
+# the README.txt beside it.
+starts_as_its_readme_says() {
+  local preset=$1 folder=$2 typed output place
+  typed=$(tr -d '\r' <"${folder}/README.txt" | sed -n 's/^    \([^ ]*\)  *(in PowerShell: .*/\1/p')
+  if [ -z "${typed}" ]; then
+    fail "${preset}: README.txt gives no command that starts the game"
+    return
+  fi
+  output=$(printf '\n2\n1\n1\n2\n1\n3\n1\nn\n' | in_wine "${folder}" cmd /c "${typed}" | tr -d '\r'
+    echo "exit status ${PIPESTATUS[1]}")
+  ends_as "${preset}: typing '${typed}' in cmd.exe" "${output}" "$(screen_win 1) exit status 0"
+  place=$(in_wine "${folder}" cmd /c "${typed} /?" </dev/null | tr -d '\r' |
+    sed -n 's/^The full rules: \(.*\), beside the game in the folder of its zip\.$/\1/p')
+  if [ -z "${place}" ] || [ ! -f "${folder}/${place}" ]; then
+    fail "${preset}: '${typed} /?' names no file beside the game for the full rules"
+  fi
+}
+
+# runs_its_examples PRESET FOLDER: each command of the EXAMPLES of
+# README.txt, run as written in FOLDER, the zip unpacked: the cmd.exe ones
+# by cmd.exe under wine, the PowerShell ones, which wine cannot run, by what
+# they do (a string piped to the program named after .\, its `n a line
+# break and the end of the line CR LF; bytes written to a file in the
+# folder). The commands that start the game do, in their order, what the
+# section says: a run that always wins, with the first guess or the second,
+# and then declines another game; a NUL at the settings menu that ends it.
+runs_its_examples() {
+  local preset=$1 folder=$2 line typed ends=() output byte
+  while IFS= read -r line; do
+    line=${line#"${line%%[! ]*}"}
+    if [[ ${line} =~ ^\"([^\"\`]*(\`n[^\"\`]*)*)\"\ \|\ \.\\([^ ]+)$ ]]; then
+      typed=${BASH_REMATCH[1]//\`n/$'\n'}
+      output=$(printf '%s\r\n' "${typed}" | in_wine "${folder}" ".\\${BASH_REMATCH[3]}" | tr -d '\r'
+        echo "exit status ${PIPESTATUS[1]}")
+    elif [[ ${line} =~ ^\[IO\.File\]::WriteAllBytes\(\"\$PWD\\([^\"]+)\",\ \[byte\[\]\]\(([0-9, ]+)\)\)$ ]]; then
+      : >"${folder}/${BASH_REMATCH[1]}"
+      for byte in ${BASH_REMATCH[2]//,/ }; do
+        printf '%b' "\\0$(printf '%o' "${byte}")" >>"${folder}/${BASH_REMATCH[1]}"
+      done
+      continue
+    elif [[ ${line} =~ ^cmd\ /c\ \"([^\"]+)\"$ ]]; then
+      output=$(in_wine "${folder}" cmd /c "${BASH_REMATCH[1]}" </dev/null | tr -d '\r'
+        echo "exit status ${PIPESTATUS[0]}")
+    else
+      fail "${preset}: README.txt has an example that this check cannot run: ${line}"
+      continue
+    fi
+    ends+=("${output}")
+  done < <(tr -d '\r' <"${folder}/README.txt" | sed -n '/^EXAMPLES$/,/^[A-Z]/{/^ \{8,\}[^ ]/p}')
+  if [ "${#ends[@]}" -ne 2 ]; then
+    fail "${preset}: README.txt has ${#ends[@]} examples that start the game, not the 2 this check knows"
+    return
+  fi
+  ends_as "${preset}: the first example" "${ends[0]}" \
+    "$(screen_win 1) exit status 0" "$(screen_win 2) exit status 0"
+  ends_as "${preset}: the example with a NUL" "${ends[1]}" "${screen_settings}"$'\n'"exit status 0"
+}
+
 # The Windows zips release.sh made: one folder with the console executable
 # (hunchline64.exe in the 64-bit format, PE32+, hunchline32.exe in the
 # other), which needs no DLL beyond Windows' own, the players' README made
@@ -358,8 +467,13 @@ while read -r preset triplet format; do
     fail "${preset}: README.txt does not name Hunchline ${version} and ${exe}"
   fi
   a_players_text "${readme}" "${version}"
-  carries_the_manual "${readme}" "${windows_page}"
+  system_page windows packaging/hunchline.6 "${exe}" >"${scratch}/${preset}.6"
+  carries_the_manual "${readme}" "${scratch}/${preset}.6"
   speaks_of_its_system "${readme}" windows packaging/hunchline.6
+  names_its_own_program "${preset}" "${readme}" "${exe}"
+  wine_prefix
+  starts_as_its_readme_says "${preset}" "${scratch}/${preset}/${top}"
+  runs_its_examples "${preset}" "${scratch}/${preset}/${top}"
   cmp -s <(sed 's/$/\r/' LICENSE) "${scratch}/${preset}/${top}/LICENSE.txt" ||
     fail "${preset}: LICENSE.txt is not LICENSE with CR LF line ends"
 done < <(targets preset triplet file | awk '$1 ~ /^windows-/')

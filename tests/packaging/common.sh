@@ -78,28 +78,39 @@ carries_the_manual() {
   fi
 }
 
-# system_page SYSTEM PAGE: the manual page PAGE as SYSTEM's players read it
-# (linux or windows), without the passages marked as the other system's
-# alone: those between the comment lines `.\" begin OTHER` and
-# `.\" end OTHER`.
+# system_page SYSTEM PAGE [PROGRAM]: the manual page PAGE as SYSTEM's
+# players read it (linux or windows), without the passages marked as the
+# other system's alone: those between the comment lines `.\" begin OTHER`
+# and `.\" end OTHER`. A Windows passage is hidden from a reader of the page
+# as written by an .ig block, which a Windows page leaves out, and there
+# \*[program] is PROGRAM, the file name of the program it comes with.
 system_page() {
   local other=windows
   [ "$1" = linux ] || other=linux
-  other=${other} awk 'BEGIN { begin = ".\\\" begin " ENVIRON["other"]; end = ".\\\" end " ENVIRON["other"] }
+  other=${other} program=${3:-} awk '
+    BEGIN { begin = ".\\\" begin " ENVIRON["other"]; end = ".\\\" end " ENVIRON["other"] }
     $0 == begin { skip = 1; next }
     skip && $0 == end { skip = 0; next }
-    !skip' "$2"
+    skip { next }
+    $0 == ".\\\" begin windows" { windows = 1 }
+    $0 == ".\\\" end windows" { windows = 0 }
+    windows && ($0 == ".ig" || $0 == "..") { next }
+    /^\.ds program / && ENVIRON["other"] == "linux" { $0 = ".ds program " ENVIRON["program"] }
+    { print }' "$2"
 }
 
 # own_sentences SYSTEM PAGE: the sentences of the passages of PAGE marked as
 # SYSTEM's alone, as groff renders them, a sentence of three words or more
-# a line. Each passage is rendered on its own, ended by a mark.
+# a line. Each passage is rendered on its own, ended by a mark, with the
+# page's strings and without the .ig that hides a Windows passage.
 own_sentences() {
   {
     echo '.TH PASSAGES 6'
     system=$1 awk 'BEGIN { begin = ".\\\" begin " ENVIRON["system"]; end = ".\\\" end " ENVIRON["system"] }
+      /^\.ds / { print; next }
       $0 == begin { on = 1; next }
       $0 == end { on = 0; print ".PP\n@@@\n.PP"; next }
+      on && ($0 == ".ig" || $0 == "..") { next }
       on' "$2"
   } | groff -man -T ascii -P -cbou -rHY=0 -rLL=1000n 2>/dev/null | sed '1d;$d' |
     tr -s '[:space:]' ' ' | sed 's/ *@@@ */\n/g; s/\([.:;?!]\) /\1\n/g' | sed 's/^ //; s/ $//' |
@@ -121,7 +132,7 @@ speaks_of_its_system() {
   while read -r sentence; do
     [[ ${text} != *"${sentence}"* ]] || fail "${file}, for ${system}, says what holds on ${other} alone: ${sentence}"
   done < <(own_sentences "${other}" "$3")
-  words=('Windows' 'cmd.exe' 'PowerShell' 'COMSPEC' 'Control-Z' 'README.txt' '/?' 'hunchline64')
+  words=('Windows' 'cmd.exe' 'PowerShell' 'COMSPEC' 'Control-Z' 'README.txt' '/?' '.exe')
   [ "${system}" = linux ] ||
     words=('Linux' 'man 6' 'man -l' 'Control-D' 'Ctrl-D' 'TERM' 'printf' 'scroll-back')
   for sentence in "${words[@]}"; do

@@ -18,7 +18,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "${scratch}"' EXIT
 linux_page=${scratch}/linux.6 windows_page=${scratch}/windows.6
 system_page linux "${source_page}" >"${linux_page}"
-system_page windows "${source_page}" >"${windows_page}"
+system_page windows "${source_page}" hunchline64.exe >"${windows_page}"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "${build}/CMakeCache.txt")
 
 configured=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "${build}/CMakeCache.txt")
