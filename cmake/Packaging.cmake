@@ -100,20 +100,34 @@ add_custom_target(hunchline_page ALL DEPENDS "${hunchline_page}")
 # here, for the layout this build installs, and true wherever its game is
 # found, so that nothing is looked up when it runs. man finds the page of
 # an installation by the folders it searches, not by the game's; where it
-# does not, the players' README lies at the top of the folder the game came
-# in: the tarball's, or the source tree's (its README.md names the page).
-# A package's game names its page by the path from the game's folder, which
-# holds for the package installed and for it unpacked alike.
+# does not, the text names the rules by their path from the game's folder.
+# The prefix is chosen when the build is installed, after it is compiled,
+# so a path between two of GNUInstallDirs' folders holds where an absolute
+# one would not: under any prefix, under DESTDIR, and for a package unpacked
+# as for it installed. A game is also played where it was built, whose
+# source tree's README.md says how to read the page there. The tarball's
+# game may be copied anywhere alone: its text names the README at the top
+# of the tarball's folder.
+cmake_path(ABSOLUTE_PATH HUNCHLINE_INSTALL_BINDIR BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}"
+  OUTPUT_VARIABLE hunchline_full_bindir)
 if(WIN32)
   set(hunchline_rules "README.txt, beside the game in the folder of its zip.")
 elseif(HUNCHLINE_DEBIAN_LAYOUT)
-  cmake_path(ABSOLUTE_PATH HUNCHLINE_INSTALL_BINDIR BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}"
-    OUTPUT_VARIABLE hunchline_full_bindir)
   file(RELATIVE_PATH hunchline_page_from_game
     "${hunchline_full_bindir}" "${CMAKE_INSTALL_FULL_MANDIR}/man6/hunchline.6.gz")
   set(hunchline_rules "man 6 hunchline if man finds it, else man -l\\n${hunchline_page_from_game} from the game's folder.")
-else()
+elseif(HUNCHLINE_TARBALL_LAYOUT)
   set(hunchline_rules "man 6 hunchline if man finds it, else the README at the\\ntop of the folder the game came in.")
+else()
+  file(RELATIVE_PATH hunchline_page_from_game
+    "${hunchline_full_bindir}" "${CMAKE_INSTALL_FULL_MANDIR}/man6/hunchline.6")
+  # The game is built at the top of the build folder.
+  file(RELATIVE_PATH hunchline_readme_from_game
+    "${CMAKE_CURRENT_BINARY_DIR}" "${PROJECT_SOURCE_DIR}/README.md")
+  # A path may hold what a C string must escape.
+  string(REPLACE "\\" "\\\\" hunchline_readme_from_game "${hunchline_readme_from_game}")
+  string(REPLACE "\"" "\\\"" hunchline_readme_from_game "${hunchline_readme_from_game}")
+  set(hunchline_rules "man 6 hunchline if man finds it, else, from the game's\\nfolder, man -l ${hunchline_page_from_game} where it is installed, or\\n${hunchline_readme_from_game} where it was built.")
 endif()
 target_compile_definitions(hunchline_game PRIVATE "HUNCHLINE_RULES_PLACE=\"${hunchline_rules}\"")
 

@@ -689,13 +689,16 @@ std::string ProgramName() {
 }
 
 // Where the help says the full rules are, as the build under test lays
-// them out: natively a source tree's build, whose text a tarball's shares
-// (a Debian package's differs: tests/packaging follows each), and on
-// Windows the zip's, whose README.txt a build writes beside the program.
-const std::string kRulesPlace = kWindows
-                                    ? "README.txt, beside the game in the folder of its zip."
-                                    : "man 6 hunchline if man finds it, else the README at the\n"
-                                      "top of the folder the game came in.";
+// them out: natively an installation's, which names the page by its path
+// from the game's folder, or the README.md of the source tree that every
+// preset builds in (build/NAME; a tarball's and a Debian package's differ:
+// tests/packaging follows each), and on Windows the zip's, whose README.txt
+// a build writes beside the program.
+const std::string kRulesPlace =
+    kWindows ? "README.txt, beside the game in the folder of its zip."
+             : "man 6 hunchline if man finds it, else, from the game's\n"
+               "folder, man -l ../share/man/man6/hunchline.6 where it is installed, or\n"
+               "../../README.md where it was built.";
 
 // What a command line gets.
 enum class Response : std::uint8_t { Help, Version, Refusal, Game };

@@ -264,10 +264,11 @@ from_a_tarball() {
   cp "${folder}/bin/hunchline" "${home}/.local/bin/"
   cp "${folder}/bin/hunchline" "${alone}/"
   [ -z "${LAUNCH}" ] || by_name=${home}/.local/bin/hunchline
-  follows_the_rules "${cpu} tarball" "${folder}" "${folder}/bin/hunchline" PATH=/usr/bin:/bin
-  follows_the_rules "${cpu} tarball's game in ~/.local/bin" "${folder}" "${by_name}" \
+  follows_the_rules "${cpu} tarball" "tarball=${folder}" "${folder}/bin/hunchline" PATH=/usr/bin:/bin
+  follows_the_rules "${cpu} tarball's game in ~/.local/bin" "tarball=${folder}" "${by_name}" \
     HOME="${home}" PATH="${home}/.local/bin:/usr/bin:/bin"
-  follows_the_rules "${cpu} tarball's game alone" "${folder}" "${alone}/hunchline" PATH=/usr/bin:/bin
+  follows_the_rules "${cpu} tarball's game alone" "tarball=${folder}" "${alone}/hunchline" \
+    PATH=/usr/bin:/bin
 }
 
 # linux_deb FILE ARCH VERSION: the Debian package's fields, files and a
@@ -314,7 +315,7 @@ EOF_FIELDS
   local unpacked=${scratch}/deb-unpacked-${deb_arch}
   dpkg-deb -x "${deb}" "${unpacked}"
   a_linux_page "${unpacked}/usr/share/man/man6/hunchline.6.gz"
-  LAUNCH=$(launcher "${cpu}") follows_the_rules "${cpu} .deb unpacked" "${unpacked}" \
+  LAUNCH=$(launcher "${cpu}") follows_the_rules "${cpu} .deb unpacked" installed \
     "${unpacked}/usr/games/hunchline" PATH=/usr/bin:/bin
   installs_and_removes "${deb}" "${cpu}"
 }
@@ -336,7 +337,7 @@ installs_and_removes() {
     without_checks "${cpu} .deb" "${root}/usr/games/hunchline"
     qemu=$(launcher "${cpu}")
     plays_a_game "${root}/usr/games/hunchline" ${qemu:+"${qemu}"}
-    LAUNCH=${qemu} follows_the_rules "${cpu} .deb installed" "${root}" \
+    LAUNCH=${qemu} follows_the_rules "${cpu} .deb installed" installed \
       "${root}/usr/games/hunchline" PATH=/usr/bin:/bin
     a_clean_manual_page "${root}/usr/share/man/man6/hunchline.6.gz"
     dpkg_root --remove hunchline >>"${scratch}/dpkg.log" 2>&1 || fail "dpkg --remove failed"

@@ -154,21 +154,56 @@ a_players_text() {
   [ -z "${left}" ] || fail "$1: holds the manual page's running head or foot: ${left}"
 }
 
-# follows_the_rules WHAT FOLDER GAME [SETTING...]: where the help of GAME,
+# games_folder GAME [SETTING...]: the folder that GAME lies in, as a player
+# started by env(1) with the SETTINGs (a folder to start in, PATH) finds it:
+# by PATH where GAME is a name.
+games_folder() {
+  local game=$1
+  shift
+  # shellcheck disable=SC2016  # the script is the inner shell's, its $1 the game
+  env "$@" bash -c 'found=$(command -v -- "$1") && cd -- "$(dirname -- "${found}")" && pwd -P' _ "${game}"
+}
+
+# shows_the_linux_page README: the command that the source tree's README
+# gives for reading the rules there ("read it with `COMMAND`"), run as
+# written from the top of the tree, shows the tree's manual page as Linux
+# players read it, and so one synopsis and one system's sentences.
+shows_the_linux_page() {
+  local readme=$1 top command shown want
+  top=$(dirname "${readme}")
+  # shellcheck disable=SC2016  # the backquotes are the README's, around its command
+  command=$(tr -s '\n ' ' ' <"${readme}" 2>/dev/null | sed -n 's/.*read it with `\([^`]*\)`.*/\1/p')
+  if [ -z "${command}" ]; then
+    fail "${readme} gives no command to read the rules with"
+    return
+  fi
+  shown=$(cd "${top}" && LC_ALL=C.UTF-8 MANWIDTH=80 MANPAGER=cat bash -c "${command}" 2>&1)
+  want=$(system_page linux "${top}/packaging/hunchline.6" | LC_ALL=C.UTF-8 MANWIDTH=80 man -l - 2>&1)
+  if [ "${shown}" != "${want}" ]; then
+    fail "'${command}', as ${readme} tells, does not show the page as Linux players read it:"
+    diff <(echo "${want}") <(echo "${shown}") | head -n 12 | sed 's/^/    /'
+  fi
+}
+
+# follows_the_rules WHAT KIND GAME [SETTING...]: where the help of GAME,
 # started by env(1) with the SETTINGs (a folder to start in, PATH, MANPATH)
 # and by LAUNCH where that is set (qemu-user), says the full rules are,
-# followed as a player would, names nothing that fails: what man finds in
-# that environment, if anything, is the page, and what the help names for
-# where man finds nothing is there. That is the README at the top of
-# FOLDER, the folder the game came in, carrying the whole page that folder
-# holds (a tarball's), or in a source tree its README.md naming the page
-# there; or a page by its path from the game's folder.
+# followed literally as a player would, names nothing that fails: what man
+# finds in that environment, if anything, is the page, and the place the
+# help names for where man finds nothing leads to the page. KIND says
+# where the game lies, and so which place the help must name for it:
+#   installed    a page, man -l PATH, by its path from the game's folder;
+#   built        README.md by its path from the game's folder, in the
+#                source tree the game was built in, whose command for
+#                reading the rules shows the page as Linux players read it;
+#   tarball=DIR  the README at the top of the folder the game came in, DIR,
+#                carrying the whole page that DIR holds.
 follows_the_rules() {
-  local what=$1 folder=$2 game=$3 line place found suffix=" from the game's folder."
+  local what=$1 kind=$2 game=$3 line place found folder
   shift 3
   line=$(env "$@" ${LAUNCH:+"${LAUNCH}"} "${game}" --help 2>&1 | sed -n '/^The full rules: /,$p' |
     tr '\n' ' ' | sed 's/ *$//')
-  place=${line#"The full rules: man 6 hunchline if man finds it, else "}
+  place=${line#"The full rules: man 6 hunchline if man finds it, else"}
   if [ "${place}" = "${line}" ]; then
     fail "${what}: the help names the rules as '${line}', not man 6 hunchline first"
     return
@@ -176,20 +211,29 @@ follows_the_rules() {
   if found=$(env "$@" man -w 6 hunchline 2>/dev/null); then
     a_clean_manual_page "${found}"
   fi
-  case ${place} in
-    "the README at the top of the folder the game came in.")
-      if [ -f "${folder}/README" ]; then
-        carries_the_manual "${folder}/README" "${folder}/share/man/man6/hunchline.6"
-      elif grep -qF 'man -l packaging/hunchline.6' "${folder}/README.md" 2>/dev/null; then
-        a_clean_manual_page "${folder}/packaging/hunchline.6"
+  folder=$(games_folder "${game}" "$@") || { fail "${what}: no ${game} to be found"; return; }
+  case ${kind} in
+    installed)
+      if [[ ${place} =~ man\ -l\ ([^ ]+) ]]; then
+        a_clean_manual_page "${folder}/${BASH_REMATCH[1]}"
       else
-        fail "${what}: no README at the top of ${folder}, the folder the game came in"
+        fail "${what}: the help names no page by its path from the game's folder: '${place}'"
       fi
       ;;
-    "man -l "*"${suffix}")
-      place=${place#man -l }
-      a_clean_manual_page "$(dirname "${game}")/${place%"${suffix}"}"
+    built)
+      if [[ ${place} =~ ([^ ]*README\.md) ]] && [ -f "${folder}/${BASH_REMATCH[1]}" ]; then
+        shows_the_linux_page "${folder}/${BASH_REMATCH[1]}"
+      else
+        fail "${what}: the help names no README.md from the game's folder that is there: '${place}'"
+      fi
       ;;
-    *) fail "${what}: the help names the rules, where man finds nothing, as '${place}'" ;;
+    tarball=*)
+      if [ "${place}" = " the README at the top of the folder the game came in." ]; then
+        carries_the_manual "${kind#tarball=}/README" "${kind#tarball=}/share/man/man6/hunchline.6"
+      else
+        fail "${what}: the help names, where man finds nothing, '${place}', not the README at the top of the tarball's folder"
+      fi
+      ;;
+    *) fail "follows_the_rules: no such kind of layout as ${kind}" ;;
   esac
 }

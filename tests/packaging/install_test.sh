@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# `cmake --install` of a configured build into a temporary DESTDIR, with the
-# configured prefix and with another one given at install time: the files
-# land where GNUInstallDirs puts them and nowhere else, the installed game
-# plays, the page and the players' README are the Linux ones, and the help's
-# rules line, followed from each layout and PATH a player may have (and from
-# the source tree the build lies in), names nothing that fails; the page,
-# as each system's players read it, passes the linters and renders.
+# `cmake --install` of a configured build, staged in a temporary DESTDIR
+# with the configured prefix and with another one given at install time,
+# and without DESTDIR under a prefix given at install time that holds odd
+# characters: the files land where GNUInstallDirs puts them and nowhere
+# else, the installed game plays, the page and the players' README are the
+# Linux ones, and the help's rules line, followed literally from each
+# layout and each way a player may start the game there (and from the
+# source tree the build lies in), leads to the rules; the page, as written
+# and as each system's players read it, passes the linters and renders.
 # Usage: install_test.sh BUILD_DIR (a native build, already built)
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/packaging/common.sh
 source "${here}/common.sh"
-build=$1
+build=$(cd "$1" && pwd)
 source_tree=$(cd "${here}/../.." && pwd)
 source_page=${source_tree}/packaging/hunchline.6
 scratch=$(mktemp -d)
@@ -27,55 +29,61 @@ expected_files='755 bin/hunchline
 644 share/doc/hunchline/README
 644 share/man/man6/hunchline.6'
 
-# from_each_path WHAT BIN: the game in BIN, started as a player may start
-# it: by its path, by its name with BIN on PATH (written with a trailing
-# slash, as . or an empty entry from BIN itself, relative to its parent, or
-# through a link to it), or with MANPATH set; each time the help names
-# what the source tree, where it came from, tells.
+# from_each_path WHAT KIND BIN: the game in BIN, started as a player may
+# start it: by its path, by its name with BIN on PATH (written with a
+# trailing slash, as . or an empty entry from BIN itself, relative to its
+# parent, or through a link to it), or with MANPATH set; each time the
+# help's rules line, followed from there, leads to the rules as KIND says
+# (follows_the_rules).
 from_each_path() {
-  local what=$1 bin=$2 system=/usr/bin:/bin
+  local what=$1 kind=$2 bin=$3 system=/usr/bin:/bin
   ln -s "${bin}" "${scratch}/linked"
-  follows_the_rules "${what}, by its path" "${source_tree}" "${bin}/hunchline" PATH="${system}"
-  follows_the_rules "${what}, on PATH" "${source_tree}" hunchline PATH="${bin}:${system}"
-  follows_the_rules "${what}, on PATH with a slash" "${source_tree}" hunchline PATH="${bin}/:${system}"
-  follows_the_rules "${what}, as ." "${source_tree}" hunchline -C "${bin}" PATH=".:${system}"
-  follows_the_rules "${what}, as an empty entry" "${source_tree}" hunchline -C "${bin}" PATH="${system}:"
-  follows_the_rules "${what}, relative" "${source_tree}" hunchline -C "${bin}/.." PATH="bin:${system}"
-  follows_the_rules "${what}, linked" "${source_tree}" hunchline PATH="${scratch}/linked:${system}"
-  follows_the_rules "${what}, with MANPATH" "${source_tree}" hunchline PATH="${bin}:${system}" \
+  follows_the_rules "${what}, by its path" "${kind}" "${bin}/hunchline" PATH="${system}"
+  follows_the_rules "${what}, on PATH" "${kind}" hunchline PATH="${bin}:${system}"
+  follows_the_rules "${what}, on PATH with a slash" "${kind}" hunchline PATH="${bin}/:${system}"
+  follows_the_rules "${what}, as ." "${kind}" hunchline -C "${bin}" PATH=".:${system}"
+  follows_the_rules "${what}, as an empty entry" "${kind}" hunchline -C "${bin}" PATH="${system}:"
+  follows_the_rules "${what}, relative" "${kind}" hunchline -C "$(dirname "${bin}")" \
+    PATH="$(basename "${bin}"):${system}"
+  follows_the_rules "${what}, linked" "${kind}" hunchline PATH="${scratch}/linked:${system}"
+  follows_the_rules "${what}, with MANPATH" "${kind}" hunchline PATH="${bin}:${system}" \
     MANPATH=/usr/share/man
   rm "${scratch}/linked"
 }
 
-# Each case: the --prefix given to cmake --install (none: the configured
-# one), and where the tree must then appear below DESTDIR.
-while read -r given lands; do
-  destdir=${scratch}/destdir-${given//\//_}
-  echo "install with prefix ${given}: ${lands}"
+# Each installation: the DESTDIR it is staged in (none: installed where it
+# lands), the --prefix given to cmake --install (- for none: the
+# configured one), and where the tree then lies. The prefix chosen at
+# install time may hold any character a path may but the colon of PATH.
+odd_prefix="${scratch}/-a prefix's \$HOME and *"
+while IFS='|' read -r destdir given lands; do
+  echo "install with DESTDIR '${destdir}' and prefix ${given}: ${lands}"
   args=()
-  [ "${given}" = configured ] || args=(--prefix "${given}")
+  [ "${given}" = - ] || args=(--prefix "${given}")
   DESTDIR=${destdir} cmake --install "${build}" "${args[@]}" >/dev/null ||
     { fail "cmake --install ${args[*]} failed"; continue; }
-  same_lines "files installed below DESTDIR" \
-    "$(awk -v top="${lands#/}" '{ print $1, top "/" $2 }' <<<"${expected_files}")" \
-    "$(files_under "${destdir}")"
-  game=${destdir}${lands}/bin/hunchline
+  root=${lands} top=
+  [ -z "${destdir}" ] || root=${destdir} top=${lands#"${destdir}"}
+  same_lines "files installed below ${root}" \
+    "$(awk -v top="${top#/}" '{ print $1, (top == "" ? "" : top "/") $2 }' <<<"${expected_files}")" \
+    "$(files_under "${root}")"
+  game=${lands}/bin/hunchline
   plays_a_game "${game}"
-  page=${destdir}${lands}/share/man/man6/hunchline.6
+  page=${lands}/share/man/man6/hunchline.6
   a_clean_manual_page "${page}"
   cmp -s "${page}" "${linux_page}" || fail "${page} is not the manual page as Linux players read it"
   speaks_of_its_system "${page}" linux "${source_page}"
-  readme=${destdir}${lands}/share/doc/hunchline/README
+  readme=${lands}/share/doc/hunchline/README
   a_players_text "${readme}" "${version}"
   carries_the_manual "${readme}" "${linux_page}"
   speaks_of_its_system "${readme}" linux "${source_page}"
-  from_each_path "installed under ${given}" "$(dirname "${game}")"
+  from_each_path "installed under ${given}" installed "${lands}/bin"
 done <<EOF_CASES
-configured ${configured}
-/opt/hunchline /opt/hunchline
+${scratch}/staged|-|${scratch}/staged${configured}
+${scratch}/staged elsewhere|/opt/hunchline|${scratch}/staged elsewhere/opt/hunchline
+|${odd_prefix}|${odd_prefix}
 EOF_CASES
-follows_the_rules "built in the source tree" "${source_tree}" "$(cd "${build}" && pwd)/hunchline" \
-  PATH=/usr/bin:/bin
+from_each_path "built in the source tree" built "${build}"
 
 # The page as it is written, and as each system's players read it, is clean
 # to both renderers' linters.
