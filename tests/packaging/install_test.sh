@@ -85,6 +85,18 @@ ${scratch}/staged elsewhere|/opt/hunchline|${scratch}/staged elsewhere/opt/hunch
 EOF_CASES
 from_each_path "built in the source tree" built "${build}"
 
+# README.md's command for removing an installation, run as written (but for
+# its sudo) where build/release is this build, removes every file of the
+# last one, the installation under the odd prefix.
+removal=$(sed -n 's/^sudo \(.*install_manifest\.txt\)$/\1/p' "${source_tree}/README.md")
+mkdir -p "${scratch}/tree/build" && ln -s "${build}" "${scratch}/tree/build/release"
+if [ -z "${removal}" ]; then
+  fail "README.md gives no command that removes an installation by its install_manifest.txt"
+elif ! (cd "${scratch}/tree" && bash -c "${removal}"); then
+  fail "'${removal}', as README.md tells, failed"
+fi
+same_lines "files left under ${odd_prefix} by '${removal}'" "" "$(files_under "${odd_prefix}")"
+
 # The page as it is written, and as each system's players read it, is clean
 # to both renderers' linters.
 for page in "${source_page}" "${linux_page}" "${windows_page}"; do
