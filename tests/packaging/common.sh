@@ -214,7 +214,9 @@ follows_the_rules() {
   folder=$(games_folder "${game}" "$@") || { fail "${what}: no ${game} to be found"; return; }
   case ${kind} in
     installed)
-      if [[ ${place} =~ man\ -l\ ([^ ]+) ]]; then
+      if [[ ${place} =~ man\ -l\ (/[^ ]+) ]]; then
+        a_clean_manual_page "${BASH_REMATCH[1]}"
+      elif [[ ${place} =~ man\ -l\ ([^ ]+) ]]; then
         a_clean_manual_page "${folder}/${BASH_REMATCH[1]}"
       else
         fail "${what}: the help names no page by its path from the game's folder: '${place}'"
