@@ -156,12 +156,19 @@ a_players_text() {
 
 # games_folder GAME [SETTING...]: the folder that GAME lies in, as a player
 # started by env(1) with the SETTINGs (a folder to start in, PATH) finds it:
-# by PATH where GAME is a name.
+# by PATH where GAME is a name; the folder itself, not a link to it, since
+# a path from it that climbs with .. climbs from there.
 games_folder() {
   local game=$1
   shift
   # shellcheck disable=SC2016  # the script is the inner shell's, its $1 the game
   env "$@" bash -c 'found=$(command -v -- "$1") && cd -- "$(dirname -- "${found}")" && pwd -P' _ "${game}"
+}
+
+# from_the_folder FOLDER PATH: PATH as followed from FOLDER: itself where
+# it is absolute.
+from_the_folder() {
+  if [[ $2 == /* ]]; then echo "$2"; else echo "$1/$2"; fi
 }
 
 # shows_the_linux_page README: the command that the source tree's README
@@ -214,17 +221,16 @@ follows_the_rules() {
   folder=$(games_folder "${game}" "$@") || { fail "${what}: no ${game} to be found"; return; }
   case ${kind} in
     installed)
-      if [[ ${place} =~ man\ -l\ (/[^ ]+) ]]; then
-        a_clean_manual_page "${BASH_REMATCH[1]}"
-      elif [[ ${place} =~ man\ -l\ ([^ ]+) ]]; then
-        a_clean_manual_page "${folder}/${BASH_REMATCH[1]}"
+      if [[ ${place} =~ man\ -l\ ([^ ]+) ]]; then
+        a_clean_manual_page "$(from_the_folder "${folder}" "${BASH_REMATCH[1]}")"
       else
         fail "${what}: the help names no page by its path from the game's folder: '${place}'"
       fi
       ;;
     built)
-      if [[ ${place} =~ ([^ ]*README\.md) ]] && [ -f "${folder}/${BASH_REMATCH[1]}" ]; then
-        shows_the_linux_page "${folder}/${BASH_REMATCH[1]}"
+      if [[ ${place} =~ ([^ ]*README\.md) ]] &&
+        [ -f "$(from_the_folder "${folder}" "${BASH_REMATCH[1]}")" ]; then
+        shows_the_linux_page "$(from_the_folder "${folder}" "${BASH_REMATCH[1]}")"
       else
         fail "${what}: the help names no README.md from the game's folder that is there: '${place}'"
       fi
