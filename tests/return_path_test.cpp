@@ -23,8 +23,6 @@ namespace hunchline::testing {
 namespace {
 
 const std::string kNul(1, '\0');
-// The prompt that ends a win and a game over: the last line of either.
-const std::string kPlayAgain = Win(1).substr(Win(1).rfind('\n') + 1);
 
 // Checks that the transcript ends with `tail` right after `lastScreen`.
 void ExpectEnding(const Played& played, const std::string& lastScreen, const std::string& tail) {
@@ -278,7 +276,7 @@ TEST(ReturnPath, AgreesWithTheLiteralRenderingOnGeneratedScripts) {
     ASSERT_EQ(Mismatch(engine.transcript, literal.transcript), "") << "script " << script;
     // Only the return path follows a play-again prompt with these screens.
     const auto after = [&](const std::string& screen) {
-      return Count(engine.transcript, kPlayAgain + screen) > 0;
+      return Count(engine.transcript, std::string(text::kPlayAgain) + screen) > 0;
     };
     rejudged += after(TooLarge()) || after(TooSmall()) ? 1 : 0;
     reprompted += after(MaxNumberPrompt()) || after(MaxGuessesPrompt()) ? 1 : 0;
