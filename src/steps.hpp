@@ -18,7 +18,7 @@ enum class Step : std::uint8_t {
   GameSettings,   // settings menu
   AskMaxNumber,   // max-number prompt and confirmation
   AskMaxGuesses,  // max-guesses prompt and confirmation
-  Return,         // the innermost pending continuation runs
+  Return,         // the next pending continuation runs
   Exit,           // the run ends
 };
 
