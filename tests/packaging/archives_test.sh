@@ -277,14 +277,11 @@ EOF_FIELDS
     '-rwxr-xr-x root/root ./usr/games/hunchline' \
     '-rw-r--r-- root/root ./usr/share/doc/hunchline/changelog.gz' \
     '-rw-r--r-- root/root ./usr/share/doc/hunchline/copyright' \
-    '-rw-r--r-- root/root ./usr/share/lintian/overrides/hunchline' \
     '-rw-r--r-- root/root ./usr/share/man/man6/hunchline.6.gz')" \
     "$(dpkg-deb -c "${deb}" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | sort -k3)"
   bad_dirs=$(dpkg-deb -c "${deb}" | awk '$1 ~ /^d/ && ($1 != "drwxr-xr-x" || $2 != "root/root")')
   [ -z "${bad_dirs}" ] || fail "${deb_arch} .deb directories not 755 root/root: ${bad_dirs}"
-  # Clean at every level, with no tag overridden but the one the package's
-  # own overrides give a reason for (cmake/Packaging.cmake); one that no
-  # longer applies is reported.
+  # Clean at every level, with no tag overridden.
   if ! lint=$(lintian --fail-on error,warning,info,pedantic --display-info --pedantic "${deb}" 2>/dev/null) ||
     [ -n "${lint}" ]; then
     fail "lintian ${deb_arch}: ${lint}"
