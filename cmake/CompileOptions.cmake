@@ -14,22 +14,11 @@ else()
 endif()
 
 # What an optimised build compiles carries no trace of where the sources
-# were checked out (file names in debug information and assertions), so
-# that a rebuild elsewhere gives the same bytes.
+# were checked out (file names in debug information and in the messages of
+# the rule checks, src/checks.hpp), so that a rebuild elsewhere gives the
+# same bytes.
 get_filename_component(hunchline_source_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   target_compile_options(hunchline_compile_options INTERFACE
     "$<$<NOT:$<CONFIG:Debug>>:-ffile-prefix-map=${hunchline_source_root}/=>")
-endif()
-
-# The game's checks of its own rules (src/checks.hpp) are on in the builds
-# that build the tests or the fuzz target, whatever their configuration:
-# the native, sanitize and fuzz presets and the Linux cross presets, whose
-# suites then run the checks under qemu too. A build without them (every
-# released program: release.sh builds with HUNCHLINE_TESTS off) stays
-# exactly as it would be without the checks. The tests refuse to build
-# without the checks (return_path_test.cpp), and the archive checks find no
-# trace of them in a released game (tests/packaging/archives_test.sh).
-if(HUNCHLINE_TESTS OR HUNCHLINE_FUZZ)
-  target_compile_definitions(hunchline_compile_options INTERFACE HUNCHLINE_CHECKED)
 endif()

@@ -205,15 +205,6 @@ elseif(HUNCHLINE_DEBIAN_LAYOUT)
     "License: Expat\n"
     "${licence}\n")
   install(FILES "${hunchline_staged}/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
-  # The game is built with Debian's hardening flags, _FORTIFY_SOURCE among
-  # them, but none of the C library's calls it makes has a fortified form
-  # that applies (each buffer's bound is checked at compile time, or is not
-  # known there), which lintian reads as a build without the flags.
-  file(WRITE "${hunchline_staged}/lintian-overrides"
-    "# Built with -D_FORTIFY_SOURCE=2: no call of the game's has a fortified form to take.\n"
-    "hunchline: hardening-no-fortify-functions [usr/games/hunchline]\n")
-  install(FILES "${hunchline_staged}/lintian-overrides"
-    DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" RENAME hunchline)
 else()
   # The tarball puts the players' README and the licence at its top, where
   # a player who unpacked it looks first, as the zips do; an installation

@@ -78,14 +78,15 @@ int ReadKey(Console& console) {
   return console.Get();
 }
 
+namespace {
+
 // White space between number tokens: space, tab, line feed, vertical tab,
-// form feed and carriage return. NUL is not white space. Only the reading
-// rules here use it, so console.hpp does not declare it; it keeps external
-// linkage all the same, since internal linkage would let the compiler drop
-// its out-of-line copy and change the released programs' bytes for nothing.
+// form feed and carriage return. NUL is not white space.
 bool IsTokenSpace(int byte) {
   return byte == ' ' || (byte >= '\t' && byte <= '\r');
 }
+
+}  // namespace
 
 bool ReadToken(Console& console, std::span<char> buffer) {
   while (IsTokenSpace(console.Peek())) console.Get();

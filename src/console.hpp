@@ -2,10 +2,9 @@
 //
 // Console buffers standard input and output over a handful of raw platform
 // operations that a subclass supplies (the real terminal in platform.cpp, a
-// scripted one in the tests). Output is held back until the player must see
-// it: before a pause, before a read that has to wait for new input, when a
-// clear runs a command, when the buffer is full, and at the end of the run.
-// A scripted run whose input is already buffered thus writes in large blocks.
+// scripted one in the tests), and holds output back until the player must
+// see it (DEVELOPING.md, "Where the game departs from the literal
+// rendering").
 #pragma once
 
 #include <array>

@@ -9,10 +9,9 @@
 namespace hunchline {
 namespace {
 
-// The continuations pending run innermost first. Every game lies above
-// every settings menu (a game never opens the settings), so the games' run
-// first; once none of either is left, only main's remains, which does
-// nothing.
+// The games' continuations run first, then the settings menus', in the
+// order DEVELOPING.md's "The return path" gives; once none is left, only
+// main's remains, which does nothing.
 Step Return(Game& game) {
   // Only a key-waiting loop ended by NUL, or skipped, returns, so every loop
   // met on the return path is skipped too and reads nothing.

@@ -169,10 +169,9 @@ Step GuessAgain(Game& game) {
   return ReadGuess(game) ? Step::CheckAnswer : Step::Exit;
 }
 
-// Runs the next pending game continuation. While they run nothing changes
-// the game state (a guess judged wrong again finds the last game's budget
-// spent, so GuessAgain shows the game-over screen and reads nothing), so
-// each of a kind does the same at any depth and a count of each is enough.
+// Runs the next pending game continuation: every win prompt's before every
+// too-large judgement's, whatever their nesting, which shows the same
+// screens as the call stack's order (DEVELOPING.md, "The return path").
 std::optional<Step> ResumeWaitingGame(Game& game) {
   PendingReturns& pending = game.pending;
   HUNCHLINE_CHECK(CountersHold(pending));

@@ -34,11 +34,9 @@ struct GameState {
 
 enum class Setting : std::uint8_t { MaxNumber, MaxGuesses };
 
-// The counted stack that stands in for the call stack: the continuations
-// pending that can still do something once a NUL key starts the return
-// path, each kind counted instead of stacked, so a run of any length needs
-// this much memory and no more (DEVELOPING.md, "The return path", says why
-// that is enough). game.cpp keeps the game's, main.cpp the settings menus'.
+// The record that stands in for the call stack: the continuations pending
+// that can still do something on the return path (DEVELOPING.md, "The
+// return path"). game.cpp keeps the game's, main.cpp the settings menus'.
 struct PendingReturns {
   // CheckAnswers whose win prompt started a new game; each continues with
   // the too-large test, then the too-small test.
@@ -53,8 +51,7 @@ struct PendingReturns {
 };
 
 // Whether the counters hold what a run can leave pending. One taken below
-// zero would wrap to about 2^64, far more than any run leaves (2^63
-// judgements would take centuries).
+// zero would wrap to about 2^64, far more than any run leaves.
 inline bool CountersHold(const PendingReturns& pending) {
   constexpr std::uint64_t kBeyondAnyRun = std::uint64_t{1} << 63U;
   return pending.winPrompts < kBeyondAnyRun && pending.tooLargeJudgements < kBeyondAnyRun;

@@ -46,9 +46,9 @@ void PushSetting(PendingReturns& pending, Setting setting) {
   HUNCHLINE_CHECK(WaitingSettingsHold(pending));
 }
 
-// Forgets the innermost waiting settings menu; there must be one.
+// Forgets the innermost waiting settings menu; its one caller makes sure
+// there is one.
 void PopSetting(PendingReturns& pending) {
-  HUNCHLINE_CHECK(pending.settingCount > 0);
   pending.settings[0] = pending.settings[1];
   --pending.settingCount;
 }

@@ -1,9 +1,5 @@
-// The game as a trampoline: each screen routine is a step that does its
-// part and returns the step to run next instead of calling it, and one
-// driver loop (Run, driver.cpp) runs the steps, so the native stack never
-// grows. The continuations that a call stack would hold are kept, counted,
-// in Game::pending (game_state.hpp). DEVELOPING.md, "The return path",
-// argues the design once, with a worked example.
+// The steps of the game's trampoline and the loop that runs them
+// (DEVELOPING.md, "The return path").
 #pragma once
 
 #include "game_state.hpp"
@@ -18,7 +14,7 @@ enum class Step : std::uint8_t {
   GameSettings,   // settings menu
   AskMaxNumber,   // max-number prompt and confirmation
   AskMaxGuesses,  // max-guesses prompt and confirmation
-  Return,         // the innermost pending continuation runs
+  Return,         // the next pending continuation runs
   Exit,           // the run ends
 };
 

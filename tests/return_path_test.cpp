@@ -1,30 +1,23 @@
-// The return path after a NUL key: every pending continuation runs on the
-// game state of that moment, innermost first (DEVELOPING.md, "The return
-// path").
+// The return path after a NUL key, on which every pending continuation runs
+// on the game state of that moment (DEVELOPING.md, "The return path"), and
+// the checks of the rules its record keeps.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string_view>
 
-#include "checks.hpp"
+#include "game.hpp"
 #include "game_state.hpp"
+#include "main.hpp"
 #include "reference.hpp"
 #include "screens.hpp"
 #include "scripted_console.hpp"
 #include "steps.hpp"
 
-// The suites run with the game's checks on: without them every broken rule
-// would go unseen, and the death test below with them.
-#ifndef HUNCHLINE_CHECKED
-#error "built without the game's checks: see HUNCHLINE_CHECKED in cmake/CompileOptions.cmake"
-#endif
-
 namespace hunchline::testing {
 namespace {
 
 const std::string kNul(1, '\0');
-// The prompt that ends a win and a game over: the last line of either.
-const std::string kPlayAgain = Win(1).substr(Win(1).rfind('\n') + 1);
 
 // Checks that the transcript ends with `tail` right after `lastScreen`.
 void ExpectEnding(const Played& played, const std::string& lastScreen, const std::string& tail) {
@@ -35,12 +28,30 @@ void ExpectEnding(const Played& played, const std::string& lastScreen, const std
   EXPECT_EQ(Mismatch(end, ending), "");
 }
 
-// What keeps the return path's rules: a broken one stops the run at once,
-// on the error stream, naming the rule and its place.
-TEST(ReturnPathDeathTest, ABrokenRuleStopsTheRunAndSaysWhich) {
-  const int waiting = 3;
-  EXPECT_DEATH(HUNCHLINE_CHECK(waiting <= 2),
-               "return_path_test\\.cpp:[0-9]+: broken rule: waiting <= 2\n");
+// A broken rule stops the game at once, in every build, on the error
+// stream, naming the rule and the file and line that check it: here two
+// states no run can reach, each given to the game library's own step. Where
+// the library is built as the releases are (optimised, NDEBUG; the linux-
+// presets' suites), the file is named from the top of the tree, without the
+// folder it was built in.
+TEST(RulesDeathTest, ABrokenRuleStopsTheGameAndSaysWhich) {
+#ifdef NDEBUG
+  const std::string from = "^";
+#else
+  const std::string from = "(^|/)";
+#endif
+  ScriptedConsole console("5\n");
+  Game game{console};
+  // A count taken below zero, met by the return path.
+  game.pending.winPrompts = std::uint64_t{0} - 1;
+  EXPECT_DEATH(ResumeWaitingGame(game),
+               from + "src/game\\.cpp:[0-9]+: broken rule: CountersHold\\(pending\\)\n");
+  // The waiting settings menus' count wrapped to 255 by a pop too many, met
+  // by the next setting.
+  game.pending = {};
+  game.pending.settingCount = 255;
+  EXPECT_DEATH(AskMaxGuesses(game),
+               from + "src/main\\.cpp:[0-9]+: broken rule: WaitingSettingsHold\\(pending\\)\n");
 }
 
 // The rules those checks hold PendingReturns to, each told a state that
@@ -278,7 +289,7 @@ TEST(ReturnPath, AgreesWithTheLiteralRenderingOnGeneratedScripts) {
     ASSERT_EQ(Mismatch(engine.transcript, literal.transcript), "") << "script " << script;
     // Only the return path follows a play-again prompt with these screens.
     const auto after = [&](const std::string& screen) {
-      return Count(engine.transcript, kPlayAgain + screen) > 0;
+      return Count(engine.transcript, std::string(text::kPlayAgain) + screen) > 0;
     };
     rejudged += after(TooLarge()) || after(TooSmall()) ? 1 : 0;
     reprompted += after(MaxNumberPrompt()) || after(MaxGuessesPrompt()) ? 1 : 0;

@@ -1,12 +1,12 @@
 // The screens as the player sees them, spelled apart from the game's texts
-// (screen_texts_test.cpp holds the two alike), so that tests can spell out
-// whole transcripts, and a comparison of transcripts that stays cheap when
-// they are megabytes long. Nothing here depends on the game, so that the
-// end-to-end tests of the built programs use it too.
+// so that tests can spell out whole transcripts, and a comparison of
+// transcripts that stays cheap when they are megabytes long. Nothing here depends on the game, so
+// that the end-to-end tests of the built programs use it too.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -32,58 +32,93 @@ inline std::string Screen(std::string_view text, const Markers& markers) {
   return std::string(markers.clear) + std::string(text);
 }
 
+// Each text of the screens, spelled once: a line without its line break,
+// or the part of one before or after the number it shows.
+// screen_texts_test.cpp counts the quotations of each in the source tree.
+namespace text {
+inline constexpr std::string_view kWelcome = "Welcome to Hunchline! (Quillmere Edition)";
+inline constexpr std::string_view kPressEnter = "Press ENTER to begin.";
+inline constexpr std::string_view kMainMenu = "Main Menu";
+inline constexpr std::string_view kMainMenuHint =
+    "Select an option by pressing the number on your keyboard.";
+inline constexpr std::string_view kMainMenuItems = "1. Play     2. Game Settings     3. Exit";
+inline constexpr std::string_view kSettings = "Game Settings";
+inline constexpr std::string_view kSettingsHint =
+    "Select an option by entering one of the numbers below.";
+inline constexpr std::string_view kSettingsItems =
+    "1. Change Max Number     2. Change Max Guesses     3. Play";
+inline constexpr std::string_view kMaxNumberPrompt =
+    "Enter the max number, must be positive, larger than 1, and an integer:";
+inline constexpr std::string_view kMaxNumberSet = "Max number set to ";
+inline constexpr std::string_view kMaxGuessesPrompt =
+    "Enter the max number of guesses, must be positive and an integer:";
+inline constexpr std::string_view kMaxGuessesSet = "Max guesses set to ";
+inline constexpr std::string_view kRange = "I'm thinking of a number between 1 and ";
+inline constexpr std::string_view kGuessPrompt = "Enter your guess: ";
+inline constexpr std::string_view kTooLarge = "Too large! Try a smaller number.";
+inline constexpr std::string_view kTooSmall = "Too small! Try a larger number.";
+inline constexpr std::string_view kWin = "Congratulations! You guessed the right number in ";
+inline constexpr std::string_view kWinCount = " guesses!";
+inline constexpr std::string_view kGameOver = "Game Over!";
+inline constexpr std::string_view kBudget = "You were unable to guess the number in ";
+inline constexpr std::string_view kBudgetCount = " guesses";
+inline constexpr std::string_view kPlayAgain = "Play again? y/n ";
+}  // namespace text
+
+// The parts given, joined.
+inline std::string Join(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (const std::string_view part : parts) out += part;
+  return out;
+}
+
 inline std::string Welcome(const Markers& markers = {}) {
-  return Screen("Welcome to Hunchline! (Quillmere Edition)\nPress ENTER to begin.\n", markers);
+  return Screen(Join({text::kWelcome, "\n", text::kPressEnter, "\n"}), markers);
 }
 inline std::string MainMenu(const Markers& markers = {}) {
   return Screen(
-      "Main Menu\nSelect an option by pressing the number on your keyboard.\n"
-      "1. Play     2. Game Settings     3. Exit\n",
+      Join({text::kMainMenu, "\n", text::kMainMenuHint, "\n", text::kMainMenuItems, "\n"}),
       markers);
 }
 inline std::string SettingsMenu(const Markers& markers = {}) {
   return Screen(
-      "Game Settings\nSelect an option by entering one of the numbers below.\n"
-      "1. Change Max Number     2. Change Max Guesses     3. Play\n",
+      Join({text::kSettings, "\n", text::kSettingsHint, "\n", text::kSettingsItems, "\n"}),
       markers);
 }
 inline std::string MaxNumberPrompt(const Markers& markers = {}) {
-  return Screen("Enter the max number, must be positive, larger than 1, and an integer:\n",
-                markers);
+  return Screen(Join({text::kMaxNumberPrompt, "\n"}), markers);
 }
 inline std::string MaxNumberSet(int value, const Markers& markers = {}) {
-  return Screen("Max number set to " + std::to_string(value) + "\n", markers) +
+  return Screen(Join({text::kMaxNumberSet, std::to_string(value), "\n"}), markers) +
          std::string(markers.pause);
 }
 inline std::string MaxGuessesPrompt(const Markers& markers = {}) {
-  return Screen("Enter the max number of guesses, must be positive and an integer:\n", markers);
+  return Screen(Join({text::kMaxGuessesPrompt, "\n"}), markers);
 }
 inline std::string MaxGuessesSet(int value, const Markers& markers = {}) {
-  return Screen("Max guesses set to " + std::to_string(value) + "\n", markers) +
+  return Screen(Join({text::kMaxGuessesSet, std::to_string(value), "\n"}), markers) +
          std::string(markers.pause);
 }
 inline std::string GameStart(int maxNumber, const Markers& markers = {}) {
-  return Screen("I'm thinking of a number between 1 and " + std::to_string(maxNumber) +
-                    "\nEnter your guess: ",
-                markers);
+  return Screen(Join({text::kRange, std::to_string(maxNumber), "\n", text::kGuessPrompt}), markers);
 }
 inline std::string TooLarge(const Markers& markers = {}) {
-  return Screen("Too large! Try a smaller number.\n", markers);
+  return Screen(Join({text::kTooLarge, "\n"}), markers);
 }
 inline std::string TooSmall(const Markers& markers = {}) {
-  return Screen("Too small! Try a larger number.\n", markers);
+  return Screen(Join({text::kTooSmall, "\n"}), markers);
 }
 inline std::string NextGuess(const Markers& markers = {}) {
-  return std::string(markers.pause) + Screen("Enter your guess: ", markers);
+  return std::string(markers.pause) + Screen(text::kGuessPrompt, markers);
 }
 inline std::string Win(int usedGuesses, const Markers& markers = {}) {
-  return Screen("Congratulations! You guessed the right number in " + std::to_string(usedGuesses) +
-                    " guesses!\nPlay again? y/n ",
-                markers);
+  return Screen(
+      Join({text::kWin, std::to_string(usedGuesses), text::kWinCount, "\n", text::kPlayAgain}),
+      markers);
 }
 inline std::string GameOver(int maxGuesses, const Markers& markers = {}) {
-  return Screen("Game Over!\nYou were unable to guess the number in " + std::to_string(maxGuesses) +
-                    " guesses\nPlay again? y/n ",
+  return Screen(Join({text::kGameOver, "\n", text::kBudget, std::to_string(maxGuesses),
+                      text::kBudgetCount, "\n", text::kPlayAgain}),
                 markers);
 }
 

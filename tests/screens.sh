@@ -1,8 +1,9 @@
 # shellcheck shell=bash
-# The screens as the shell checks look for them, each spelled once: the lines
-# of a screen joined by line breaks, without the blanks a terminal pane drops
-# at the end of a line. Sourced, not run. tests/screen_texts_test.cpp holds
-# them to the game's texts.
+# The screens as the shell checks look for them, each text spelled once as
+# the game writes it, a prompt's closing blank included: the lines of a
+# screen joined by line breaks. A terminal pane drops the blanks at the end
+# of a line; the terminal test drops them from these too, and takes where
+# the cursor waits from them. Sourced, not run.
 # shellcheck disable=SC2034  # for the scripts that source this file
 
 screen_welcome=$'Welcome to Hunchline! (Quillmere Edition)\nPress ENTER to begin.'
@@ -12,8 +13,8 @@ screen_max_number_prompt='Enter the max number, must be positive, larger than 1,
 screen_max_guesses_prompt='Enter the max number of guesses, must be positive and an integer:'
 screen_too_large='Too large! Try a smaller number.'
 screen_too_small='Too small! Try a larger number.'
-screen_next_guess='Enter your guess:'
-screen_play_again='Play again? y/n'
+screen_next_guess='Enter your guess: '
+screen_play_again='Play again? y/n '
 
 # The screens that show a number: screen_game_start MAX, screen_win USED and
 # screen_game_over MAX print theirs.

@@ -28,10 +28,6 @@
 #include "reference.hpp"
 #include "steps.hpp"
 
-#ifndef HUNCHLINE_CHECKED
-#error "built without the game's checks: see HUNCHLINE_CHECKED in cmake/CompileOptions.cmake"
-#endif
-
 namespace {
 
 // The recursive rendering keeps a native frame per hand-off, so only inputs

@@ -137,12 +137,18 @@ starts_on_its_kernel() {
     fail "$1 tarball: the game is not for Linux ${want} as the table of targets says: $(file -b "$2")"
 }
 
-# without_checks WHAT GAME: a released game carries none of the game's
-# checks of its own rules (src/checks.hpp), which only the builds with the
-# tests compile in: not the text they stop with.
-without_checks() {
-  ! grep -qa 'broken rule' "$2" ||
-    fail "$1: the released game carries the checks of its own rules (HUNCHLINE_CHECKED, cmake/CompileOptions.cmake)"
+# with_checks WHAT GAME: a released game carries the game's checks of its
+# own rules (src/checks.hpp), every build compiling them in: the text they
+# stop with and each rule that src/ checks, as its message names it.
+with_checks() {
+  local rules rule
+  rules=$(sed -n 's/.*HUNCHLINE_CHECK(\(.*\));.*/\1/p' src/*.cpp)
+  [ -n "${rules}" ] || fail "no HUNCHLINE_CHECK found in src/*.cpp to look for in $1"
+  grep -qa 'broken rule: ' "$2" || fail "$1: the released game lacks the checks of its own rules"
+  while IFS= read -r rule; do
+    [ -z "${rule}" ] || grep -qaF -- "${rule}" "$2" ||
+      fail "$1: the released game lacks the check of its rule ${rule}"
+  done <<<"${rules}"
 }
 
 # launcher CPU: how this machine starts a program for CPU: itself, or qemu.
@@ -237,7 +243,7 @@ linux_tarball() {
   game=${unpacked}/${top}/bin/hunchline
   a_program_for "${cpu}" "${game}"
   starts_on_its_kernel "${cpu}" "${game}"
-  without_checks "${cpu} tarball" "${game}"
+  with_checks "${cpu} tarball" "${game}"
   ! readelf -lW "${game}" | grep -q 'Requesting program interpreter' ||
     fail "${cpu} tarball: the game asks for a program interpreter: $(readelf -lW "${game}" | grep interpreter)"
   ! readelf -dW "${game}" | grep -q '(NEEDED)' ||
@@ -300,14 +306,11 @@ EOF_FIELDS
     '-rwxr-xr-x root/root ./usr/games/hunchline' \
     '-rw-r--r-- root/root ./usr/share/doc/hunchline/changelog.gz' \
     '-rw-r--r-- root/root ./usr/share/doc/hunchline/copyright' \
-    '-rw-r--r-- root/root ./usr/share/lintian/overrides/hunchline' \
     '-rw-r--r-- root/root ./usr/share/man/man6/hunchline.6.gz')" \
     "$(dpkg-deb -c "${deb}" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | sort -k3)"
   bad_dirs=$(dpkg-deb -c "${deb}" | awk '$1 ~ /^d/ && ($1 != "drwxr-xr-x" || $2 != "root/root")')
   [ -z "${bad_dirs}" ] || fail "${deb_arch} .deb directories not 755 root/root: ${bad_dirs}"
-  # Clean at every level, with no tag overridden but the one the package's
-  # own overrides give a reason for (cmake/Packaging.cmake); one that no
-  # longer applies is reported.
+  # Clean at every level, with no tag overridden.
   if ! lint=$(lintian --fail-on error,warning,info,pedantic --display-info --pedantic "${deb}" 2>/dev/null) ||
     [ -n "${lint}" ]; then
     fail "lintian ${deb_arch}: ${lint}"
@@ -334,7 +337,7 @@ installs_and_removes() {
   }
   if dpkg_root -i "${deb}" >"${scratch}/dpkg.log" 2>&1; then
     a_program_for "${cpu}" "${root}/usr/games/hunchline"
-    without_checks "${cpu} .deb" "${root}/usr/games/hunchline"
+    with_checks "${cpu} .deb" "${root}/usr/games/hunchline"
     qemu=$(launcher "${cpu}")
     plays_a_game "${root}/usr/games/hunchline" ${qemu:+"${qemu}"}
     LAUNCH=${qemu} follows_the_rules "${cpu} .deb installed" installed \
@@ -459,7 +462,7 @@ while read -r preset triplet format; do
   dlls=$("${triplet}-objdump" -p "${scratch}/${preset}/${top}/${exe}" |
     sed -n 's/^[[:space:]]*DLL Name: //p' | sort -f | tr '\n' ' ')
   [ "${dlls}" = "KERNEL32.dll msvcrt.dll " ] || fail "${exe} imports DLLs beyond Windows' own: ${dlls}"
-  without_checks "${preset} zip" "${scratch}/${preset}/${top}/${exe}"
+  with_checks "${preset} zip" "${scratch}/${preset}/${top}/${exe}"
   readme=${scratch}/${preset}/${top}/README.txt
   if [ "$(grep -c $'\r$' "${readme}")" != "$(wc -l <"${readme}")" ] || [ -n "$(tail -c 1 "${readme}")" ]; then
     fail "${preset}: README.txt has lines that do not end in CR LF"

@@ -39,7 +39,7 @@ plays_a_game() {
   local output
   output=$(printf '\n2\n1\n1\n2\n1\n3\n1\nn\n' | timeout 30 ${2:+"$2"} "$1"; echo "exit status $?")
   local want
-  want="$(screen_win 1) exit status 0"
+  want="$(screen_win 1)exit status 0"
   [ "${output: -${#want}}" = "${want}" ] ||
     fail "$1 did not play the scripted game to a win; its output ended: $(tail -c 200 <<<"${output}")"
 }

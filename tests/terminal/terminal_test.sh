@@ -61,19 +61,24 @@ fail() {
 # What the scroll-back keeps above each screen of the program being played.
 above=""
 
+# Its input without the blanks at the ends of its lines, as a pane shows it.
+without_closing_blanks() { sed 's/[[:space:]]*$//'; }
+
 # The whole pane, history first, without trailing blanks and blank lines.
 pane() {
-  t capture-pane -p -S - -t play | sed 's/[[:space:]]*$//' |
+  t capture-pane -p -S - -t play | without_closing_blanks |
     sed -e ':a' -e '/^\n*$/{$d;N;ba' -e '}'
 }
 
 # wait_for NAME EXPECTED [SECONDS]: polls until the pane shows exactly
-# EXPECTED below what the scroll-back keeps, for at most SECONDS (10), and
-# sets `seen` to the time it first did. Every later step depends on this
-# screen, so a screen never shown ends the program's run.
+# EXPECTED below what the scroll-back keeps, both without the blanks at the
+# ends of their lines, for at most SECONDS (10), and sets `seen` to the time
+# it first did. Every later step depends on this screen, so a screen never
+# shown ends the program's run.
 seen=0
 wait_for() {
-  local name=$1 expected=${above}$2 deadline=$((SECONDS + ${3:-10})) got
+  local name=$1 expected deadline=$((SECONDS + ${3:-10})) got
+  expected=$(without_closing_blanks <<<"${above}$2")
   while :; do
     got=$(pane)
     if [ "${got}" = "${expected}" ]; then
@@ -89,11 +94,13 @@ wait_for() {
   done
 }
 
-# expect_cursor NAME "X Y": the cursor's column and line on the pane.
+# expect_cursor NAME SCREEN: the cursor waits right after the last
+# character of SCREEN, the last thing written: on the line of its last
+# line, a prompt's closing blank included.
 expect_cursor() {
-  local got
+  local last=${2##*$'\n'} breaks=${2//[!$'\n']/} got
   got=$(t display -p -t play '#{cursor_x} #{cursor_y}')
-  [ "${got}" = "$2" ] || fail "$1: cursor at ${got}, expected $2"
+  [ "${got}" = "${#last} ${#breaks}" ] || fail "$1: cursor at ${got}, expected ${#last} ${#breaks}"
 }
 
 type_line() {  # what the player types, then Enter
@@ -144,14 +151,14 @@ play() {
   wait_for "settings menu after both settings" "${screen_settings}"
   type_line 3
   wait_for "game start" "$(screen_game_start 1)"
-  expect_cursor "game start" "18 1"
+  expect_cursor "game start" "$(screen_game_start 1)"
 
   typed=${EPOCHREALTIME}
   type_line 5
   wait_for "too-large line" "${screen_too_large}"
   shown=${seen}
   wait_for "next guess prompt" "${screen_next_guess}"
-  expect_cursor "next guess prompt" "18 0"
+  expect_cursor "next guess prompt" "${screen_next_guess}"
   # Polling every 50 ms sees each screen at most that late (plus a capture).
   awk -v typed="${typed}" -v shown="${shown}" -v replaced="${seen}" 'BEGIN {
     stayed = replaced - shown
@@ -165,20 +172,20 @@ play() {
   # with its clears leaves it alone on the pane.
   type_line 7
   wait_for "game-over screen" "$(screen_game_over 2)"
-  expect_cursor "game-over screen" "16 2"
+  expect_cursor "game-over screen" "$(screen_game_over 2)"
 
   type_line y
   wait_for "next game start" "$(screen_game_start 1)"
   type_line 1
   won=$(screen_win 1)
   wait_for "win screen" "${won}"
-  expect_cursor "win screen" "16 1"
+  expect_cursor "win screen" "${won}"
 
   type_line n
-  wait_for "shell after n" "${won}"$' n\nshell$'
+  wait_for "shell after n" "${won}n"$'\nshell$'
   # shellcheck disable=SC2016  # $? is for the shell in the pane
   type_line 'echo "exit status $?"'
-  wait_for "exit status" "${won}"$' n\nshell$ echo "exit status $?"\nexit status 0\nshell$'
+  wait_for "exit status" "${won}n"$'\nshell$ echo "exit status $?"\nexit status 0\nshell$'
 
   end_of_input "${name}" "${command}"
 
@@ -200,7 +207,7 @@ end_of_input() {
   if [[ ${name} == *.exe ]]; then
     command="stty susp undef; ${command}"
     keys=(C-z Enter)
-    echoed=" ^Z"
+    echoed="^Z"
   fi
   t respawn-pane -k -t play && t clear-history -t play
   above=""
