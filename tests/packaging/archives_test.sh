@@ -72,6 +72,19 @@ native() {  # native CPU: whether this machine runs CPU's programs itself
   [[ ,$(machine 1 "$1" 4), == *,$(uname -m),* ]]
 }
 
+# Each archive is for a CPU of the table of targets: one named for no row
+# (a wrong name in its build's archive.txt) is a fault of the build, which
+# no missing tool explains.
+while read -r _ file kind _ arch; do
+  case ${kind} in
+    tarball) known=$(machine 1 "${arch}" 1) ;;
+    deb) known=$(machine 2 "${arch}" 1) ;;
+    *) known=$(targets preset cpu | awk -v cpu="${arch}" '$1 ~ /^windows-/ && $2 == cpu') ;;
+  esac
+  [ -n "${known}" ] || fail "${file}: a ${kind} for ${arch}, which no row of the table of targets names"
+done <<<"${made}"
+[ "${failures}" -eq 0 ] || { finish; exit; }
+
 # What the checks of the archives made need, each with its Debian package.
 needs() {
   echo "file:file tar:tar readelf:binutils"

@@ -155,3 +155,19 @@ not_installed() {
   [[ ${output} == *"i686-linux-gnu-g++ is not installed"*"FAIL: under CI release.sh skipped archives"* ]]
   [[ ${output} == *"1 checks failed" ]]
 }
+
+@test "the release-archives stage fails, and skips for no tool, on an archive for a CPU that no row names" {
+  make_tree
+  # The .debs' builds name their archives for the CPU as the tarballs do
+  # (x86_64, not amd64): no row's Debian name.
+  mv "${stubs}/cmake" "${stubs}/cmake-stand-in"
+  stub cmake '"$(dirname "$0")/cmake-stand-in" "$@" || exit
+for record in build/package-*-deb/archive.txt; do
+  [ ! -e "${record}" ] || sed -i "s/_amd64\.deb deb \(.*\) amd64$/_x86_64.deb deb \1 x86_64/" "${record}"
+done'
+  PATH=${stubs}:${PATH} SOURCE_DATE_EPOCH=1 run "${tree}/tests/packaging/archives_test.sh"
+  [ "${status}" -eq 1 ]
+  [[ ${output} == *"FAIL: hunchline_1.0.0_x86_64.deb: a deb for x86_64, which no row of the table of targets names"* ]]
+  [[ ${output} != *"skipped"*"missing"* ]]
+  [[ ${output} == *"1 checks failed" ]]
+}
