@@ -3,7 +3,9 @@
 # the release-archives stage's start: what the suite reports and when it
 # fails, the tools each stage looks for, and what .ci/run installs.
 
-# shellcheck disable=SC2154  # source_tree, tree and stubs: set by helpers.bash
+# source_tree, tree and stubs are set by helpers.bash; the scripts given to
+# suite are expanded by its shell.
+# shellcheck disable=SC2154,SC2016
 load helpers
 
 setup() {
@@ -13,7 +15,7 @@ setup() {
 
 # suite SCRIPT: SCRIPT run with the suite's parts, in a shell of its own.
 suite() {
-  bash -c "source '${source_tree}/scripts/suite.sh' && $1"
+  bash -c 'source "$1" && eval "$2"' suite "${source_tree}/scripts/suite.sh" "$1"
 }
 
 @test "a failed stage fails the run; a skipped one says why, and under CI fails it too" {
@@ -48,31 +50,94 @@ suite() {
   [[ ${output} == *"tests skipped inside the passing stages: none"* ]]
 }
 
-@test "the last stage names what the suite left in the tree and passes over what was there" {
-  git init -q repo
+@test "the last stage names what the suite left in the tree, its TMPDIR, its HOME or beside them, and passes over what was there" {
+  git_ init -q repo
   cd repo || return
   printf '%s\n' build/ dist/ >.gitignore
-  git add .gitignore && git -c user.name=t -c user.email=t@t commit -qm tree
-  git config status.showUntrackedFiles no  # a maintainer's setting, which the suite overrides
+  git_ add .gitignore && git_ -c user.name=t -c user.email=t@t commit -qm tree
+  git_ config status.showUntrackedFiles no  # a maintainer's setting, which the suite overrides
   echo mine >mine.txt
   local before
   before=$(suite tree_state)
   mkdir -p build dist scratch && touch build/made dist/made scratch/left
+  # The suite's own folder, which holds its TMPDIR and its HOME.
   # shellcheck disable=SC2030  # for this test alone
-  export TMPDIR=${BATS_TEST_TMPDIR}/empty
-  mkdir -p "${TMPDIR}"
-  run suite "clean_tree '${before}'"
+  export folder=${BATS_TEST_TMPDIR}/suite TMPDIR=${BATS_TEST_TMPDIR}/suite/tmp \
+    HOME=${BATS_TEST_TMPDIR}/suite/home before
+  mkdir -p "${TMPDIR}" "${HOME}"
+  run suite 'clean_tree "${before}" "${folder}"'
   [ "${status}" -eq 1 ]
   [ "${output}" = "$(printf '%s\n' 'there before the suite ran, so passed over:' '  ?? mine.txt' \
     'the suite left these in the work tree:' '  ?? scratch/')" ]
   rm -r scratch
-  touch "${TMPDIR}/left"
-  run suite "clean_tree '${before}'"
-  [ "${status}" -eq 1 ]
-  [[ ${output} == $'the suite left these in its temporary folder:\n  left\n'* ]]
-  rm "${TMPDIR}/left"
-  run suite "clean_tree '${before}'"
+  run suite 'clean_tree "${before}" "${folder}"'
   [ "${status}" -eq 0 ]
+  # Each place, alone, with what was left there.
+  local place
+  for place in "${TMPDIR}/left" "${HOME}/.cache/black/23.1.0/cache.pickle" "${folder}/left"; do
+    mkdir -p "$(dirname "${place}")" && touch "${place}"
+    run suite 'clean_tree "${before}" "${folder}"'
+    [ "${status}" -eq 1 ]
+    case ${place} in
+      "${TMPDIR}"/*) [[ ${output} == $'the suite left these in its temporary folder:\n  left\n'* ]] ;;
+      "${HOME}"/*) [[ ${output} == $'the suite left these in its HOME:\n  .cache\n  .cache/black\n'* ]] ;;
+      *) [[ ${output} == "the suite left these beside its temporary folder and HOME, in ${folder}:"$'\n  left\n'* ]] ;;
+    esac
+    rm -r "${TMPDIR:?}"/* "${HOME:?}"/.cache "${folder}/left" 2>/dev/null || true
+  done
+  run suite 'clean_tree "${before}" "${folder}"'
+  [ "${status}" -eq 0 ]
+}
+
+@test "an interrupt to the suite's process group, outside a terminal, ends the whole run, names the stage and cleans up" {
+  make_tree
+  # Every build hangs until it is stopped, and then ends as a tool that
+  # takes the signal may, with a status of its own; nothing can be
+  # installed.
+  stub cmake "echo \$\$ >>$(printf '%q' "${BATS_TEST_TMPDIR}/hung"); trap 'exit 8' INT TERM; sleep 10 & wait"
+  stub apt-get 'exit 1'
+  stub sudo 'exit 1'
+  local signal status log=${BATS_TEST_TMPDIR}/log
+  for signal in INT:130 TERM:143; do
+    rm -f "${BATS_TEST_TMPDIR}/hung"
+    # shellcheck disable=SC2030,SC2031  # for this test alone
+    export TMPDIR=${BATS_TEST_TMPDIR}/tmp-${signal%:*}
+    mkdir -p "${TMPDIR}"
+    # With job control, the suite has a process group of its own, which a
+    # shell that is not interactive would otherwise share with it.
+    set -m
+    PATH=${stubs}:${PATH} "${tree}/test.sh" >"${log}" 2>&1 &
+    local suite=$!
+    set +m
+    for _ in $(seq 100); do [ -s "${BATS_TEST_TMPDIR}/hung" ] && break; sleep 0.1; done
+    [ -s "${BATS_TEST_TMPDIR}/hung" ]
+    kill -"${signal%:*}" -- "-${suite}"
+    status=0
+    wait "${suite}" || status=$?
+    [ "${status}" -eq "${signal#*:}" ]
+    # It stopped in the stage it was in: nothing ran after, nothing of that
+    # stage runs on, and the suite's folder is gone.
+    local stage
+    stage=$(sed -n 's/^=== \(.*\)$/\1/p' "${log}" | grep -v ': ' | tail -n 1)
+    [ "$(tail -n 1 "${log}")" = "=== interrupted by SIG${signal%:*} in the stage ${stage}: the run stops" ]
+    ! grep -q '^stages: ' "${log}"
+    ! kill -0 "$(head -n 1 "${BATS_TEST_TMPDIR}/hung")" 2>/dev/null
+    [ -z "$(ls -A "${TMPDIR}")" ]
+  done
+}
+
+@test "the caller's safe.directory still lets the suite's git read a checkout another user owns, in the suite's own HOME" {
+  [ "$(id -u)" -eq 0 ] || skip "only root can give the checkout to another user"
+  git_ init -q repo
+  chown 65534 repo repo/.git
+  mkdir home
+  git_ config --file home/.gitconfig --add safe.directory "${PWD}/repo"
+  HOME=${PWD}/home run suite 'HOME=/nonexistent git -C repo status --porcelain'
+  [ "${status}" -ne 0 ]
+  [[ ${output} == *"dubious ownership"* ]]
+  HOME=${PWD}/home run suite 'keep_safe_directories && HOME=/nonexistent git -C repo status --porcelain'
+  [ "${status}" -eq 0 ]
+  [ -z "${output}" ]
 }
 
 # Every tool line of the stages that look for theirs before they run.
