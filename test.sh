@@ -127,12 +127,10 @@ if [ -z "${absent}" ]; then stage "install" installed; else skip "install" "miss
 # where something is missing.
 stage "release archives" tests/packaging/archives_test.sh
 
-# Reproducibility: two release builds from two clones, compared byte for byte.
-if ! have git || ! git rev-parse --git-dir >/dev/null 2>&1; then
-  skip "reproducible release" "not a git checkout with git installed: nothing to clone twice"
-else
-  stage "reproducible release" tests/packaging/reproducible_test.sh
-fi
+# Reproducibility: two release builds of a clone, varied by reprotest and
+# by a harmful environment, compared byte for byte; the check says what it
+# lacks where it cannot run.
+stage "reproducible release" tests/packaging/reproducible_test.sh
 
 # Whether clang can build with the sanitizers named (its runtimes come from
 # libclang-rt-14-dev, apart from clang itself).

@@ -64,6 +64,8 @@ ci_packages() {
   # qemu-user-static to run the static tarballs' games in an empty root,
   # and the C libraries of the .debs' CPUs.
   echo "qemu-user qemu-user-static $(deb_arches | sed 's/^/libc6:/' | xargs)"
-  # Reproducibility: diffoscope shows what differs between two builds.
-  echo "diffoscope-minimal"
+  # Reproducibility: reprotest builds twice and varies the second build,
+  # disorderfs for the order of a folder's entries, and diffoscope shows
+  # what differs between the two.
+  echo "reprotest disorderfs diffoscope-minimal"
 }

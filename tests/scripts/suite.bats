@@ -236,3 +236,22 @@ done'
   [[ ${output} != *"skipped"*"missing"* ]]
   [[ ${output} == *"1 checks failed" ]]
 }
+
+@test "the reproducible stage fails where release.sh made no archive, and skips naming what it lacks" {
+  command -v reprotest >/dev/null || skip "reprotest is not installed (Debian package reprotest)"
+  make_tree
+  # A release.sh that makes nothing and says all is well, and preset
+  # builds that make their game.
+  printf '%s\n' '#!/bin/sh' 'for dir; do :; done' 'mkdir -p "${dir}" && : >"${dir}/SHA256SUMS" && : >"${dir}/archives.txt"' \
+    >"${tree}/release.sh"
+  stub cmake 'mkdir -p build/release && echo game >build/release/hunchline'
+  commit_tree
+  PATH=${stubs}:${PATH} run "${tree}/tests/packaging/reproducible_test.sh"
+  [ "${status}" -eq 1 ]
+  [[ ${output} == *"FAIL: release.sh made no archive, so nothing was compared"* ]]
+  [[ ${output} == *"1 checks failed" ]]
+  rm "${stubs}/mandoc"
+  PATH=${stubs}:$(path_without mandoc) run "${tree}/tests/packaging/reproducible_test.sh"
+  [ "${status}" -eq 77 ]
+  [ "${output}" = "skipped: missing mandoc (mandoc) (.ci/run installs them)" ]
+}
