@@ -141,7 +141,7 @@ holds() {
     [[ ${output} == *"--- windows-x64: skipped, mandoc is not installed (Debian package mandoc)"* ]]
     [ "${lines[-1]}" = "release.sh: made no archive (the reasons are above, and in ${dir}/archives.txt)" ]
     holds "${dir}" archives.txt
-    [ -z "$(grep -v '^skipped .* mandoc is not installed' "${dir}/archives.txt")" ]
+    [ "$(grep -cv '^skipped .* mandoc is not installed' "${dir}/archives.txt")" -eq 0 ]
   done
   [ "$(grep -c . "${dir}/archives.txt")" -eq 1 ]
 }
@@ -184,7 +184,8 @@ holds() {
   run "${tree}/release.sh" --allow-modified "${caller}/out"
   [ "${status}" -eq 0 ]
   [ "$(cd "${caller}/out" && printf '%s\n' hunchline* | sort)" = "$(every_archive)" ]
-  ! grep -q SUFFIX "${calls}"
+  run grep -q SUFFIX "${calls}"
+  [ "${status}" -eq 1 ]
   rm "${calls}"
   echo "# changed" >>"${tree}/scripts/targets.txt"
   run "${tree}/release.sh" --allow-modified "${caller}/out"
@@ -246,15 +247,16 @@ holds() {
   # Each way a caller gives git the setting: the configuration in HOME, a
   # global configuration file named, and one on git's command line.
   git_ config --file "${home}/.gitconfig" --add safe.directory "${tree}"
-  for setting in "HOME=${home}" "GIT_CONFIG_GLOBAL=${home}/.gitconfig" \
-    "GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=safe.directory GIT_CONFIG_VALUE_0=${tree}"; do
+  local settings=("HOME=${home}" "GIT_CONFIG_GLOBAL=${home}/.gitconfig"
+    "GIT_CONFIG_COUNT=1:GIT_CONFIG_KEY_0=safe.directory:GIT_CONFIG_VALUE_0=${tree}") setting
+  for setting in "${settings[@]}"; do
     rm -rf "${caller}/out" "${seen}" "${seen}.values"
-    # shellcheck disable=SC2086  # each setting is one or three words
-    run env ${setting} "${tree}/release.sh" "${caller}/out" release
+    IFS=: read -ra setting <<<"${setting}"
+    run env "${setting[@]}" "${tree}/release.sh" "${caller}/out" release
     [ "${status}" -eq 0 ]
     holds "${caller}/out" SHA256SUMS archives.txt hunchline-1.0.0-linux-x86_64.tar.gz hunchline_1.0.0_amd64.deb
     [ "$(sort -u "${seen}.values" | grep SOURCE_DATE_EPOCH)" = "SOURCE_DATE_EPOCH=${commit_time}" ]
-    [ -z "$(grep -v '^==' "${seen}" | grep -e HOME -e GIT -e SAFE)" ]
+    [ "$(grep -v '^==' "${seen}" | grep -c -e HOME -e GIT -e SAFE)" -eq 0 ]
   done
 }
 
@@ -277,7 +279,7 @@ holds() {
   # A variable whose name holds a kept one's is no kept one, even alone.
   rm "${seen}"
   env -i PATH="${PATH}" SOURCE_DATE_EPOCH=1 CPATH="${include}" "${tree}/release.sh" "${caller}/out" release
-  [ -z "$(grep -v '^==' "${seen}" | grep CPATH)" ]
+  [ "$(grep -v '^==' "${seen}" | grep -c CPATH)" -eq 0 ]
 }
 
 @test "no exported function, BASH_ENV file or alias of the caller runs inside it" {

@@ -120,8 +120,10 @@ suite() {
     local stage
     stage=$(sed -n 's/^=== \(.*\)$/\1/p' "${log}" | grep -v ': ' | tail -n 1)
     [ "$(tail -n 1 "${log}")" = "=== interrupted by SIG${signal%:*} in the stage ${stage}: the run stops" ]
-    ! grep -q '^stages: ' "${log}"
-    ! kill -0 "$(head -n 1 "${BATS_TEST_TMPDIR}/hung")" 2>/dev/null
+    run grep -q '^stages: ' "${log}"
+    [ "${status}" -eq 1 ]
+    run kill -0 "$(head -n 1 "${BATS_TEST_TMPDIR}/hung")"
+    [ "${status}" -ne 0 ]
     [ -z "$(ls -A "${TMPDIR}")" ]
   done
 }
@@ -176,8 +178,8 @@ not_installed() {
 @test "a stage lacks the package of each tool it finds in none of its forms, named once" {
   # shellcheck source=scripts/suite.sh
   source "${source_tree}/scripts/suite.sh"
-  local here=${BATS_TEST_TMPDIR}/present
-  touch "${here}"
+  # A file's path holds no space, as the lists' lines take it.
+  local here=/dev/null
   [ "$(printf '%s\n' "sh coreutils" "no-such-tool-a pkg-a" "no-such-tool-b|sh pkg-b" \
     "${here} pkg-c" "${here}.missing pkg-d" "no-such-tool-c pkg-a" "no-such-tool-e|${here}.gone pkg-e" |
     lacking)" = "pkg-a pkg-d pkg-e" ]
@@ -247,9 +249,17 @@ done'
   stub cmake 'mkdir -p build/release && echo game >build/release/hunchline'
   commit_tree
   PATH=${stubs}:${PATH} run "${tree}/tests/packaging/reproducible_test.sh"
-  [ "${status}" -eq 1 ]
-  [[ ${output} == *"FAIL: release.sh made no archive, so nothing was compared"* ]]
-  [[ ${output} == *"1 checks failed" ]]
+  # shellcheck disable=SC2031  # the caller's, which no test here changes
+  local tmp=${TMPDIR:-/tmp}
+  if [[ ${tmp} == *[^[:alnum:]._/+-]* ]]; then
+    # reprotest cannot build where the path would be split or expanded.
+    [ "${status}" -eq 77 ]
+    [[ ${output} == "skipped: reprotest cannot build below ${tmp}/"*", whose path holds what a shell would split or expand (point TMPDIR at a folder whose path does not)" ]]
+  else
+    [ "${status}" -eq 1 ]
+    [[ ${output} == *"FAIL: release.sh made no archive, so nothing was compared"* ]]
+    [[ ${output} == *"1 checks failed" ]]
+  fi
   rm "${stubs}/mandoc"
   PATH=${stubs}:$(path_without mandoc) run "${tree}/tests/packaging/reproducible_test.sh"
   [ "${status}" -eq 77 ]
