@@ -45,16 +45,28 @@ if ! git -C "${repo}" rev-parse --verify -q HEAD >/dev/null; then
 fi
 
 scratch=$(mktemp -d) || exit 1
+# reprotest runs in a process group of its own: what it leaves running
+# (the server of its test bed, where a build fails) ends with the check.
 # A build stopped halfway may leave the file system of its fileordering
 # variation mounted in the scratch folder, which must go whole.
-unmount_below() {
+clean_up() {
   local target
+  if [ -n "${reprotest_group:-}" ]; then
+    kill -- "-${reprotest_group}" 2>/dev/null
+    while kill -0 -- "-${reprotest_group}" 2>/dev/null; do sleep 0.1; done
+  fi
   while read -r _ target _; do
     target=$(printf '%b' "${target}")
     [[ ${target} != "${scratch}"/* ]] || fusermount -u "${target}" 2>/dev/null
   done </proc/self/mounts
+  rm -rf "${scratch}"
 }
-trap 'unmount_below; rm -rf "${scratch}"' EXIT
+trap clean_up EXIT
+# reprotest writes its folders' paths into shell commands as they are.
+if [[ ${scratch} == *[^[:alnum:]._/+-]* ]]; then
+  echo "skipped: reprotest cannot build below ${scratch}, whose path holds what a shell would split or expand (point TMPDIR at a folder whose path does not)"
+  exit 77
+fi
 mkdir "${scratch}/tmp"
 # reprotest's copies of the clone, and all it makes, go in the scratch folder.
 export TMPDIR=${scratch}/tmp
@@ -187,10 +199,14 @@ echo "reprotest varies: ${variations[*]}"
 printf 'not varied: %s\n' "${not_varied[@]}"
 start=${SECONDS}
 variation_list=$(IFS=, && echo "${variations[*]}")
+set -m
 reprotest --verbosity 1 --min-cpus "${first_cpus}" --store-dir "${scratch}/store" \
   --variations="-all,${variation_list}" --vary="environment.variables+=HUNCHLINE_HARM=1" \
-  "${diffoscope[@]}" -c "$(printf '%q' "${scratch}/build.sh")" "${clone}" 'compared/*' \
-  >"${scratch}/reprotest.log" 2>&1
+  "${diffoscope[@]}" -c "${scratch}/build.sh" "${clone}" 'compared/*' \
+  </dev/null >"${scratch}/reprotest.log" 2>&1 &
+reprotest_group=$!
+set +m
+wait "${reprotest_group}"
 status=$?
 echo "two builds in $((SECONDS - start)) s"
 grep '^INFO:reprotest:build "' "${scratch}/reprotest.log" | sed 's/^INFO:reprotest:/  /'
