@@ -220,8 +220,6 @@ shell_scripts() {
 
 tidy() {
   local compiler=() out status=0 sources scripts
-  # What git cannot list cannot be checked: its message, and a failure.
-  git ls-files >/dev/null || return 1
   mapfile -t sources < <(tree_files | grep -E '^(src|tests|bench)/.*\.(c|cpp|h|hpp)$')
   echo "clang-format: ${#sources[@]} files"
   [ "${#sources[@]}" -gt 0 ] || { echo "clang-format: no file to check"; return 1; }

@@ -58,17 +58,21 @@ stop_on_interrupts() {
 
 # interrupted SIGNAL STATUS: the stage's group gets the signal; its
 # processes are gone before the run ends (and its folders with it): one
-# that outlives the signal by 30 s is killed.
+# that outlives the signal by 10 s is killed, by a killer in a group of its
+# own, which goes too (by SIGKILL: it ignores the signals, as the handler
+# does).
 interrupted() {
   trap '' INT TERM
-  local group=${running_group} watchdog
+  local group=${running_group} killer
   if [ -n "${group}" ]; then
     kill -"$1" -- "-${group}" 2>/dev/null
-    (sleep 30 && kill -KILL -- "-${group}") 2>/dev/null &
-    watchdog=$!
+    set -m
+    { sleep 10 && kill -KILL -- "-${group}"; } </dev/null >/dev/null 2>&1 &
+    killer=$!
+    set +m
     wait "${group}"
     while kill -0 -- "-${group}" 2>/dev/null; do sleep 0.1; done
-    kill "${watchdog}" 2>/dev/null
+    { kill -KILL -- "-${killer}" && wait "${killer}"; } 2>/dev/null
   fi
   echo "=== interrupted by SIG$1 in the stage ${running:-between the stages}: the run stops"
   exit "$2"

@@ -128,6 +128,12 @@ holds() {
   sha256sum --quiet -c SHA256SUMS
   [ "$(awk '{ print $2 }' SHA256SUMS | sort)" = "$(printf '%s\n' hunchline-1.0.0-linux-x86_64.tar.gz hunchline_1.0.0_amd64.deb)" ]
   grep -qx 'skipped windows-x64 x86_64-w64-mingw32-g++ is not installed (Debian package g++-mingw-w64-x86-64)' archives.txt
+  # A preset named is made only when all of its archives are.
+  rm "${stubs}/dpkg-shlibdeps"
+  PATH=${stubs}:$(path_without dpkg-shlibdeps) run "${tree}/release.sh" "${caller}/out" release
+  [ "${status}" -eq 1 ]
+  [ "${lines[-1]}" = "release.sh: named but not made: release (the reasons are above)" ]
+  holds . SHA256SUMS archives.txt hunchline-1.0.0-linux-x86_64.tar.gz
 }
 
 @test "where every target is skipped, nothing is released: status 1, no archive and no SHA256SUMS" {

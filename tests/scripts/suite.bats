@@ -89,43 +89,87 @@ suite() {
   [ "${status}" -eq 0 ]
 }
 
-@test "an interrupt to the suite's process group, outside a terminal, ends the whole run, names the stage and cleans up" {
+# start_suite LOG: the copy of test.sh run in the background, outside a
+# terminal, in a process group of its own (job control gives it one, which
+# a shell that is not interactive would otherwise share with it), with the
+# stand-ins first on PATH; its process is ${suite}.
+start_suite() {
+  set -m
+  PATH=${stubs}:${PATH} "${tree}/test.sh" >"$1" 2>&1 &
+  suite=$!
+  set +m
+}
+
+@test "an interrupt, to the suite's process group or SIGTERM to the suite alone, ends the whole run, names the stage and cleans up" {
   make_tree
-  # Every build hangs until it is stopped, and then ends as a tool that
-  # takes the signal may, with a status of its own; nothing can be
+  # Every build hangs until it is stopped, says so, and then ends as a tool
+  # that takes the signal may, with a status of its own; nothing can be
   # installed.
-  stub cmake "echo \$\$ >>$(printf '%q' "${BATS_TEST_TMPDIR}/hung"); trap 'exit 8' INT TERM; sleep 10 & wait"
+  local hung=${BATS_TEST_TMPDIR}/hung stopped=${BATS_TEST_TMPDIR}/stopped
+  stub cmake "echo \$\$ >>$(printf '%q' "${hung}"); stopped=$(printf '%q' "${stopped}")
+trap 'kill \$!; echo \$\$ >>\"\${stopped}\"; exit 8' INT TERM; sleep 10 & wait"
   stub apt-get 'exit 1'
   stub sudo 'exit 1'
-  local signal status log=${BATS_TEST_TMPDIR}/log
-  for signal in INT:130 TERM:143; do
-    rm -f "${BATS_TEST_TMPDIR}/hung"
+  local case signal to status log=${BATS_TEST_TMPDIR}/log stage
+  for case in INT:group:130 TERM:suite:143; do
+    IFS=: read -r signal to status <<<"${case}"
+    rm -f "${hung}" "${stopped}"
     # shellcheck disable=SC2030,SC2031  # for this test alone
-    export TMPDIR=${BATS_TEST_TMPDIR}/tmp-${signal%:*}
+    export TMPDIR=${BATS_TEST_TMPDIR}/tmp-${signal}
     mkdir -p "${TMPDIR}"
-    # With job control, the suite has a process group of its own, which a
-    # shell that is not interactive would otherwise share with it.
-    set -m
-    PATH=${stubs}:${PATH} "${tree}/test.sh" >"${log}" 2>&1 &
-    local suite=$!
-    set +m
-    for _ in $(seq 100); do [ -s "${BATS_TEST_TMPDIR}/hung" ] && break; sleep 0.1; done
-    [ -s "${BATS_TEST_TMPDIR}/hung" ]
-    kill -"${signal%:*}" -- "-${suite}"
-    status=0
-    wait "${suite}" || status=$?
-    [ "${status}" -eq "${signal#*:}" ]
-    # It stopped in the stage it was in: nothing ran after, nothing of that
-    # stage runs on, and the suite's folder is gone.
-    local stage
+    start_suite "${log}"
+    for _ in $(seq 100); do [ -s "${hung}" ] && break; sleep 0.1; done
+    [ -s "${hung}" ]
+    if [ "${to}" = group ]; then kill -"${signal}" -- "-${suite}"; else kill -"${signal}" "${suite}"; fi
+    local ended=0
+    wait "${suite}" || ended=$?
+    [ "${ended}" -eq "${status}" ]
+    # It stopped in the stage it was in, whose build got the signal; nothing
+    # ran after, nothing of that stage runs on, and the suite's folder is
+    # gone.
     stage=$(sed -n 's/^=== \(.*\)$/\1/p' "${log}" | grep -v ': ' | tail -n 1)
-    [ "$(tail -n 1 "${log}")" = "=== interrupted by SIG${signal%:*} in the stage ${stage}: the run stops" ]
+    [ "$(tail -n 1 "${log}")" = "=== interrupted by SIG${signal} in the stage ${stage}: the run stops" ]
+    [ "$(cat "${stopped}")" = "$(cat "${hung}")" ]
     run grep -q '^stages: ' "${log}"
     [ "${status}" -eq 1 ]
-    run kill -0 "$(head -n 1 "${BATS_TEST_TMPDIR}/hung")"
+    run kill -0 "$(head -n 1 "${hung}")"
     [ "${status}" -ne 0 ]
     [ -z "$(ls -A "${TMPDIR}")" ]
   done
+}
+
+@test "the suite gives each stage a TMPDIR and HOME in its own folder, the caller's safe.directory and no input, and tidy fails on nothing listed" {
+  make_tree
+  # Each build says what it was given, and fails; the tidy stage's tools
+  # find nothing wrong; nothing can be installed.
+  local seen=${BATS_TEST_TMPDIR}/seen
+  # shellcheck disable=SC2016  # the stand-in's own script
+  stub cmake 'printf "%s|%s|%s|%s|%s\n" "${HOME-unset}" "${TMPDIR-unset}" "${GIT_CONFIG_COUNT-}" \
+  "${GIT_CONFIG_KEY_0-}=${GIT_CONFIG_VALUE_0-}" "$(readlink /proc/$$/fd/0)" >>'"$(printf '%q' "${seen}")"'
+exit 1'
+  local tool
+  for tool in apt-get sudo; do stub "${tool}" 'exit 1'; done
+  for tool in clang-format clang-tidy shellcheck black flake8; do stub "${tool}" 'exit 0'; done
+  mkdir -p home
+  git_ config --file home/.gitconfig --add safe.directory /the/caller/s/checkout
+  # shellcheck disable=SC2030,SC2031  # for this test alone
+  export TMPDIR=${BATS_TEST_TMPDIR}/tmp HOME=${PWD}/home
+  mkdir -p "${TMPDIR}"
+  start_suite log
+  local ended=0
+  wait "${suite}" || ended=$?
+  [ "${ended}" -eq 1 ]
+  [ -s "${seen}" ]
+  local home tmp count setting input
+  while IFS='|' read -r home tmp count setting input; do
+    [ "${home}" = unset ] || [[ ${home} == "${TMPDIR}"/hunchline-suite.*/home ]]
+    [[ ${tmp} == "${TMPDIR}"/hunchline-suite.*/tmp* ]]
+    [ "${home}" = unset ] || [ "${count}|${setting}" = "1|safe.directory=/the/caller/s/checkout" ]
+    [ "${input}" = /dev/null ]
+  done <"${seen}"
+  grep -q '^=== tidy: FAILED' log
+  grep -q '^clang-format: no file to check$' log
+  [ -z "$(ls -A "${TMPDIR}")" ]
 }
 
 @test "the caller's safe.directory still lets the suite's git read a checkout another user owns, in the suite's own HOME" {
@@ -208,7 +252,7 @@ not_installed() {
   [ -z "$(grep -o '([^)]*)' <<<"${lacks}" | tr -d '()' | not_installed)" ]
 }
 
-@test "the release-archives stage skips, saying why, where mandoc is missing, and fails on a skip under CI" {
+@test "the release-archives stage skips, saying why, where mandoc is missing, and fails on a skip under CI or a failed build" {
   make_tree
   PATH=$(path_without mandoc) SOURCE_DATE_EPOCH=1 run "${tree}/tests/packaging/archives_test.sh"
   [ "${status}" -eq 77 ]
@@ -221,6 +265,21 @@ not_installed() {
   [ "${status}" -eq 1 ]
   [[ ${output} == *"i686-linux-gnu-g++ is not installed"*"FAIL: under CI release.sh skipped archives"* ]]
   [[ ${output} == *"1 checks failed" ]]
+  # A build that failed after a skip, with nothing made, is no skip: with
+  # a Windows row first in the table, its compiler missing, and the first
+  # Linux build failing.
+  awk 'NR == FNR { if ($1 == "windows-x64") row = $0; next }
+    $1 == "windows-x64" { next } { print } $1 == "preset" { print row }' \
+    "${tree}/scripts/targets.txt" "${tree}/scripts/targets.txt" >targets.txt
+  mv targets.txt "${tree}/scripts/targets.txt"
+  rm "${stubs}/x86_64-w64-mingw32-g++"
+  mv "${stubs}/cmake" "${stubs}/cmake-stand-in"
+  # shellcheck disable=SC2016  # the stand-in's own script
+  stub cmake '[ "$2" != release ] || exit 1; exec "$(dirname "$0")/cmake-stand-in" "$@"'
+  PATH=${stubs}:$(path_without 'x86_64-w64-mingw32-g++*') SOURCE_DATE_EPOCH=1 \
+    run "${tree}/tests/packaging/archives_test.sh"
+  [ "${status}" -eq 1 ]
+  [[ ${output} == *"--- windows-x64: skipped"*"release-tarball: failed"*"FAIL: release.sh failed"* ]]
 }
 
 @test "the release-archives stage fails, and skips for no tool, on an archive for a CPU that no row names" {
@@ -258,6 +317,12 @@ done'
   else
     [ "${status}" -eq 1 ]
     [[ ${output} == *"FAIL: release.sh made no archive, so nothing was compared"* ]]
+    [[ ${output} == *"1 checks failed" ]]
+    # Where a variation cannot be had, it is not asked of reprotest, and the
+    # stage says why.
+    PATH=${stubs}:$(path_without disorderfs) run "${tree}/tests/packaging/reproducible_test.sh"
+    [[ ${output} == *$'\nnot varied: fileordering: disorderfs cannot mount a file system here'* ]]
+    [[ ${output} == *'build "experiment-1": '*'FIX fileordering'* ]]
     [[ ${output} == *"1 checks failed" ]]
   fi
   rm "${stubs}/mandoc"
