@@ -92,10 +92,12 @@ suite() {
 # start_suite LOG: the copy of test.sh run in the background, outside a
 # terminal, in a process group of its own (job control gives it one, which
 # a shell that is not interactive would otherwise share with it), with the
-# stand-ins first on PATH; its process is ${suite}.
+# stand-ins first on PATH and input that no stage may read; its process is
+# ${suite}.
 start_suite() {
+  echo "the caller's input" >"${BATS_TEST_TMPDIR}/input"
   set -m
-  PATH=${stubs}:${PATH} "${tree}/test.sh" >"$1" 2>&1 &
+  PATH=${stubs}:${PATH} "${tree}/test.sh" <"${BATS_TEST_TMPDIR}/input" >"$1" 2>&1 &
   suite=$!
   set +m
 }
