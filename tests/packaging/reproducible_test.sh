@@ -175,7 +175,7 @@ fi
 if setarch "$(uname -m)" --uname-2.6 true 2>/dev/null; then
   variations+=(kernel)
 else
-  not_varied+=("kernel: setarch cannot change the kernel's name here")
+  not_varied+=("kernel: setarch cannot change the kernel's name and version here")
 fi
 if setarch "$(uname -m)" -R true 2>/dev/null; then
   variations+=(aslr)
