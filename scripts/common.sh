@@ -43,6 +43,17 @@ deb_arches() {
   targets triplet debian archives | awk '$1 != "-" && $3 ~ /deb/ { print $2 }'
 }
 
+# The reproducible stage's tools, a line for each, the command then its
+# Debian package: reprotest, git for the clone, and what release.sh needs to
+# make any archive at all; and those of its variations, without which it
+# leaves one out, but fails under CI.
+reproducible_tools() {
+  printf '%s\n' "reprotest reprotest" "git git" "cmake cmake" "g++ g++" "mandoc mandoc"
+}
+reproducible_variation_tools() {
+  printf '%s\n' "disorderfs disorderfs"
+}
+
 # ci_packages: the Debian packages that .ci/run installs, a group a line:
 # everything the test suite can use.
 ci_packages() {

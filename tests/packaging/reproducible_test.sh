@@ -22,11 +22,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "${here}/common.sh"
 repo=$(cd "${here}/../.." && pwd)
 
-# reprotest, git for the clone, and what release.sh needs to make any
-# archive at all: CMake, a compiler, and mandoc for the players' texts.
-lacks=$(for pair in reprotest:reprotest git:git cmake:cmake g++:g++ mandoc:mandoc; do
-  have "${pair%%:*}" || echo "${pair%%:*} (${pair#*:})"
-done | xargs)
+# Its tools (reproducible_tools, in scripts/common.sh).
+lacks=$(while read -r command package; do
+  have "${command}" || echo "${command} (${package})"
+done < <(reproducible_tools) | xargs)
 if [ -n "${lacks}" ]; then
   echo "skipped: missing ${lacks} (.ci/run installs them)"
   exit 77
@@ -162,10 +161,14 @@ not_varied=("user_group: no other user to build as is set up (reprotest's user_g
   "time: faketime's preload would not reach the builds, which release.sh starts in a clean environment; their time stamps are SOURCE_DATE_EPOCH's")
 probe=${scratch}/probe-mount
 mkdir -p "${probe}/from" "${probe}/to"
-if have disorderfs && disorderfs -q --shuffle-dirents=yes "${probe}/from" "${probe}/to" 2>/dev/null; then
+if ! have disorderfs; then
+  not_varied+=("fileordering: disorderfs is not installed (Debian package disorderfs)")
+  # Under CI, which installs every tool, a variation left out for one is a fault.
+  [ -z "${CI:-}" ] || fail "under CI disorderfs is not installed, though CI installs it"
+elif disorderfs -q --shuffle-dirents=yes "${probe}/from" "${probe}/to" 2>/dev/null; then
   fusermount -u "${probe}/to" && variations+=(fileordering)
 else
-  not_varied+=("fileordering: disorderfs cannot mount a file system here (Debian package disorderfs, and FUSE: /dev/fuse)")
+  not_varied+=("fileordering: disorderfs cannot mount a file system here (no FUSE: /dev/fuse, or a container that does not allow it)")
 fi
 if unshare -r --uts true 2>/dev/null; then
   variations+=(domain_host)

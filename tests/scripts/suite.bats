@@ -196,6 +196,8 @@ stage_tools() {
     cross_tools "${triplet}" "${compiler}" "${qemu}"
   done < <(cross_targets)
   install_tools
+  reproducible_tools
+  reproducible_variation_tools
   tidy_tools
   python_tools
 }
@@ -323,9 +325,12 @@ done'
     # Where a variation cannot be had, it is not asked of reprotest, and the
     # stage says why.
     PATH=${stubs}:$(path_without disorderfs) run "${tree}/tests/packaging/reproducible_test.sh"
-    [[ ${output} == *$'\nnot varied: fileordering: disorderfs cannot mount a file system here'* ]]
+    [[ ${output} == *$'\nnot varied: fileordering: disorderfs is not installed (Debian package disorderfs)\n'* ]]
     [[ ${output} == *'build "experiment-1": '*'FIX fileordering'* ]]
     [[ ${output} == *"1 checks failed" ]]
+    # Under CI, which installs it, that is a fault.
+    PATH=${stubs}:$(path_without disorderfs) CI=true run "${tree}/tests/packaging/reproducible_test.sh"
+    [[ ${output} == *"FAIL: under CI disorderfs is not installed, though CI installs it"* ]]
   fi
   rm "${stubs}/mandoc"
   PATH=${stubs}:$(path_without mandoc) run "${tree}/tests/packaging/reproducible_test.sh"
