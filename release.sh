@@ -6,22 +6,32 @@
 # zip for each Windows target. Says plainly what it skipped and why; ends
 # with the list of archives and SHA256SUMS.
 #
-# Usage: release.sh [DIR [PRESET...]]  (the presets of the targets that
-# scripts/targets.txt gives archives; all of them unless named; a DIR that
-# starts with - must be given as ./-DIR)
+# Usage: release.sh [--allow-modified] [DIR [PRESET...]]  (the presets of
+# the targets that scripts/targets.txt gives archives; all of them unless
+# named; a DIR that starts with - must be given as ./-DIR)
+#   --allow-modified  build a tree that holds changes git would commit,
+#                     which is refused otherwise: its archives and its
+#                     games then say VERSION+modified, never the version
 # Start it by its path (./release.sh), not as `bash release.sh`, which
 # would read the caller's start-up file (BASH_ENV) first.
 #
+# Exits 0 when it made every archive of the presets named (of those it
+# could, when none is named); 1 when it made none, when an archive of a
+# preset named was not made or a build failed, or when the tree is
+# refused: changes that git would commit, or a .git that git will not read
+# (git says why); 2 on a usage error.
+#
 # The folder's archives.txt records what was made, one line per archive
-# ("made FILE KIND VERSION ARCH", as each build's archive.txt says), and
-# what was skipped ("skipped NAME REASON").
+# ("made FILE KIND VERSION ARCH", as each build's archive.txt says), what
+# was skipped ("skipped NAME REASON") and a build that failed ("failed
+# NAME", which ends the release).
 #
 # The same commit gives the same bytes wherever, whenever and by whomever it
 # is built: every time stamp is SOURCE_DATE_EPOCH (the last commit's time
-# unless set), owners are root, members go in name order, their modes come
-# from the installation alone, not from the caller's umask, and nothing of
-# the caller's environment or shell reaches the builds but PATH, TMPDIR
-# and SOURCE_DATE_EPOCH.
+# unless set; in a tree with no .git, the current time), owners are root,
+# members go in name order, their modes come from the installation alone,
+# not from the caller's umask, and nothing of the caller's environment or
+# shell reaches the builds but PATH, TMPDIR and SOURCE_DATE_EPOCH.
 
 # Started as ./release.sh, bash runs it in privileged mode (-p): it reads
 # no start-up file (BASH_ENV) and takes no function from the environment,
@@ -30,20 +40,39 @@
 # of the caller's environment but PATH, TMPDIR, SOURCE_DATE_EPOCH and the
 # job count (and what bash sets itself), so that no other variable reaches
 # a build. An environment that holds anything else is always started
-# again: no setting lets it through.
-if compgen -e | grep -qvxE 'PATH|TMPDIR|SOURCE_DATE_EPOCH|CMAKE_BUILD_PARALLEL_LEVEL|PWD|OLDPWD|SHLVL|_'; then
+# again: no setting lets it through. The caller's git configuration goes
+# with HOME, but the part of it that decides whether git may read this
+# checkout at all, safe.directory, is the caller's to give: read here, it
+# is carried to the git calls alone.
+if compgen -e | grep -qvxE 'PATH|TMPDIR|SOURCE_DATE_EPOCH|CMAKE_BUILD_PARALLEL_LEVEL|HUNCHLINE_SAFE_DIRECTORIES|PWD|OLDPWD|SHLVL|_'; then
   exec env -i PATH="${PATH}" ${TMPDIR+TMPDIR="${TMPDIR}"} \
     ${SOURCE_DATE_EPOCH+SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH}"} \
     ${CMAKE_BUILD_PARALLEL_LEVEL+CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL}"} \
+    HUNCHLINE_SAFE_DIRECTORIES="$(git config --show-scope --get-all safe.directory 2>/dev/null |
+      sed -n 's/^\(system\|global\|command\)\t//p')" \
     bash --noprofile --norc -p "${BASH_SOURCE[0]}" "$@"
 fi
 set -euo pipefail
+# Each of the caller's safe.directory values, in order (an empty one
+# clears those before it, as in git's own configuration).
+safe_directories=()
+if [ -n "${HUNCHLINE_SAFE_DIRECTORIES-}" ]; then
+  while IFS= read -r directory; do
+    safe_directories+=(-c "safe.directory=${directory}")
+  done <<<"${HUNCHLINE_SAFE_DIRECTORIES}"
+fi
+unset HUNCHLINE_SAFE_DIRECTORIES
+
 # A DIR that looks like an option is taken for one, not made; the help is
 # the comment above.
-case ${1:-} in
-  -h | --help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "${BASH_SOURCE[0]}" && exit 0 ;;
-  -*) echo "release.sh: no option $1 (release.sh --help tells its usage)" >&2 && exit 2 ;;
-esac
+allow_modified=no
+while [[ ${1:-} == -* ]]; do
+  case $1 in
+    --allow-modified) allow_modified=yes && shift ;;
+    -h | --help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "${BASH_SOURCE[0]}" && exit 0 ;;
+    *) echo "release.sh: no option $1 (release.sh --help tells its usage)" >&2 && exit 2 ;;
+  esac
+done
 if [ -n "${1:-}" ]; then
   out=$(realpath -m -- "$1")
   shift
@@ -62,11 +91,39 @@ for name in "${wanted[@]}"; do
     { echo "no release target ${name}; the release targets: ${releases[*]}" >&2; exit 2; }
 done
 
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  if ! SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null); then
-    SOURCE_DATE_EPOCH=$(date +%s)
-    echo "not a git checkout: the archives carry the current time (set SOURCE_DATE_EPOCH)"
+# A release is the commit it names. In a git checkout (.git, a folder or a
+# worktree's file), git must read it: where git refuses (a checkout owned
+# by another user, with no safe.directory for it), its message says why
+# and nothing is made. The tree must hold no change that git would commit,
+# unless built on purpose as a modified version. Only a tree with no .git
+# at all cannot tell, and says so.
+version_suffix=""
+in_git() {  # git as the caller allows it here, writing nothing (no index refresh)
+  GIT_OPTIONAL_LOCKS=0 git "${safe_directories[@]}" "$@"
+}
+if [ -e .git ]; then
+  have git || { echo "release.sh: this is a git checkout, but git is not installed (Debian package git): nothing made" >&2; exit 1; }
+  commit_time=$(in_git log -1 --format=%ct) ||
+    { echo "release.sh: git cannot read this checkout (its message is above): nothing made" >&2; exit 1; }
+  changes=$(in_git status --porcelain --untracked-files=normal --ignore-submodules=none) || exit 1
+  if [ -n "${changes}" ] && [ "${allow_modified}" = no ]; then
+    {
+      echo "release.sh: the tree holds changes that git would commit, so its archives would not be the commit's:"
+      awk '{ print "  " $0 }' <<<"${changes}"
+      echo "Commit them or put them away; to build them on purpose, under a version that says so: release.sh --allow-modified"
+      echo "nothing made"
+    } >&2
+    exit 1
+  elif [ -n "${changes}" ]; then
+    version_suffix=+modified
+    echo "the tree holds changes that git would commit, built on purpose: the archives say VERSION${version_suffix}"
   fi
+  SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-${commit_time}}
+elif [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(date +%s)
+  echo "not a git checkout (no .git): whether it is a commit's code cannot be told, and the archives carry the current time (set SOURCE_DATE_EPOCH)"
+else
+  echo "not a git checkout (no .git): whether it is a commit's code cannot be told"
 fi
 
 # So the builds get nothing else of the caller's environment: no compiler
@@ -82,7 +139,7 @@ export TZ=UTC LC_ALL=C SOURCE_DATE_EPOCH
 
 mkdir -p "${out}"
 rm -f "${out}"/hunchline[-_]*.{tar.gz,deb,zip} "${out}/SHA256SUMS" "${out}/archives.txt"
-made=() skipped=()
+made=() built=() skipped=() not_made=()
 
 # The archivers are called directly where CPack would take the members in
 # the order the file system lists them; its .deb generator sorts them.
@@ -115,29 +172,33 @@ archive() {
 }
 
 # package NAME CONFIGURE_ARGS...: a fresh build in build/package-NAME, then
-# its archive, copied into the folder and recorded.
+# its archive, copied into the folder and recorded. A modified tree's
+# builds carry the suffix in their version.
 package() {
   local name=$1 dir=build/package-$1 file kind version arch
   shift
   echo "--- ${name}"
   rm -rf "${dir}"
   mkdir -p "${dir}"
-  if ! { cmake "$@" -B "${dir}" -DCMAKE_BUILD_TYPE=Release -DHUNCHLINE_TESTS=OFF &&
+  local suffix=()
+  [ -z "${version_suffix}" ] || suffix=("-DHUNCHLINE_VERSION_SUFFIX=${version_suffix}")
+  if ! { cmake "$@" -B "${dir}" -DCMAKE_BUILD_TYPE=Release -DHUNCHLINE_TESTS=OFF "${suffix[@]}" &&
     cmake --build "${dir}" -j "${jobs}" && read -r file kind version arch <"${dir}/archive.txt" &&
     archive "${dir}" "${file}" "${kind}"; } >"${dir}/package.log" 2>&1; then
     cat "${dir}/package.log"
     echo "${name}: failed (log above, also in ${dir}/package.log)"
+    echo "failed ${name} (its log: ${dir}/package.log)" >>"${out}/archives.txt"
     return 1
   fi
   cp "${dir}/archive/${file}" "${out}/"
-  made+=("${file}")
+  made+=("${file}") built+=("${name}")
   echo "made ${file} ${kind} ${version} ${arch}" >>"${out}/archives.txt"
 }
 
-skip() {  # skip NAME REASON
-  echo "--- $1: skipped, $2"
-  skipped+=("$1")
-  echo "skipped $1 $2" >>"${out}/archives.txt"
+skip() {  # skip PRESET NAME REASON: NAME, the preset or one of its archives, not made
+  echo "--- $2: skipped, $3"
+  skipped+=("$2") not_made+=("$1")
+  echo "skipped $2 $3" >>"${out}/archives.txt"
 }
 
 # debian_flags [ARCH]: the compiler and linker flags Debian builds its own
@@ -169,9 +230,9 @@ linux() {
 debian_package() {
   local preset=$1 arch=$2
   if ! have dpkg-shlibdeps; then
-    skip "${preset}-deb" "dpkg-shlibdeps is not installed (Debian package dpkg-dev)"
+    skip "${preset}" "${preset}-deb" "dpkg-shlibdeps is not installed (Debian package dpkg-dev)"
   elif [ -n "${arch}" ] && ! dpkg-query -W -f='${Status}' "libc6:${arch}" 2>/dev/null | grep -q ' installed'; then
-    skip "${preset}-deb" "libc6:${arch} is not installed, so dpkg-shlibdeps cannot name its dependencies (dpkg --add-architecture ${arch}; apt-get install libc6:${arch})"
+    skip "${preset}" "${preset}-deb" "libc6:${arch} is not installed, so dpkg-shlibdeps cannot name its dependencies (dpkg --add-architecture ${arch}; apt-get install libc6:${arch})"
   else
     DEB_HOST_ARCH=${arch:-$(dpkg --print-architecture)} \
       package "${preset}-deb" --preset "${preset}" -DHUNCHLINE_DEBIAN_LAYOUT=ON -DCMAKE_INSTALL_PREFIX=/usr
@@ -183,22 +244,36 @@ while read -r preset triplet compiler debian archives <&3; do
   [ "${archives}" != - ] || continue
   [ "${#wanted[@]}" -eq 0 ] || [[ " ${wanted[*]} " == *" ${preset} "* ]] || continue
   if [ "${triplet}" != - ] && ! have "${triplet}-g++-win32" && ! have "${triplet}-g++"; then
-    skip "${preset}" "${triplet}-g++ is not installed (Debian package ${compiler})"
+    skip "${preset}" "${preset}" "${triplet}-g++ is not installed (Debian package ${compiler})"
   elif ! have mandoc; then
-    skip "${preset}" "mandoc is not installed (Debian package mandoc): it renders the manual page as the players' text"
+    skip "${preset}" "${preset}" "mandoc is not installed (Debian package mandoc): it renders the manual page as the players' text"
   elif [ "${archives}" != zip ]; then
     [ "${triplet}" != - ] || debian=""  # this machine's
     linux "${preset}" "${debian}" "${archives}"
   elif ! have zip; then
-    skip "${preset}" "zip is not installed (Debian package zip)"
+    skip "${preset}" "${preset}" "zip is not installed (Debian package zip)"
   else
     package "${preset}" --preset "${preset}"
   fi
 done 3< <(targets preset triplet compiler debian archives)
 
-: >"${out}/SHA256SUMS"
-[ "${#made[@]}" -eq 0 ] || (cd "${out}" && sha256sum "${made[@]}" >SHA256SUMS)
+# What was made, and whether it is what was asked for: no archive at all,
+# or one of a preset named missing, fails the release; an empty SHA256SUMS
+# is never written.
 echo
+if [ "${#made[@]}" -eq 0 ]; then
+  echo "release.sh: made no archive (the reasons are above, and in ${out}/archives.txt)" >&2
+  exit 1
+fi
+(cd "${out}" && sha256sum "${made[@]}" >SHA256SUMS)
 echo "release archives in ${out}:"
 (cd "${out}" && for f in "${made[@]}" SHA256SUMS; do printf '  %8d  %s\n' "$(stat -c %s "$f")" "$f"; done)
-[ "${#skipped[@]}" -eq 0 ] || echo "skipped: ${skipped[*]}"
+missed=()
+for name in "${wanted[@]}"; do
+  [[ " ${not_made[*]} " != *" ${name} "* ]] || missed+=("${name}")
+done
+[ "${#skipped[@]}" -eq 0 ] || echo "made: ${built[*]}; skipped, for the tools missing above: ${skipped[*]}"
+if [ "${#missed[@]}" -gt 0 ]; then
+  echo "release.sh: named but not made: ${missed[*]} (the reasons are above)" >&2
+  exit 1
+fi

@@ -5,7 +5,9 @@
 # warnings are errors. CMAKE_BUILD_PARALLEL_LEVEL, where set, is the number
 # of jobs for builds and tests (else one per processor). Ends with the
 # count of stages and, for the stages that passed, the tests they skipped
-# and why. The parts it is made of are in scripts/suite.sh.
+# and why. SIGINT or SIGTERM stops the whole run, with status 130 or 143,
+# naming the stage it stopped. The parts it is made of are in
+# scripts/suite.sh.
 set -uo pipefail
 cd "$(dirname "$0")" || exit 1
 # shellcheck source=scripts/suite.sh
@@ -14,13 +16,21 @@ source scripts/suite.sh
 # What the work tree held before the suite ran, which its last stage
 # compares with what it holds after.
 tree_before=$(tree_state 2>/dev/null)
-# Whatever a stage puts in the temporary folder goes in one of the suite's
-# own, which the last stage finds empty again and which goes when the suite
-# ends. It lies in the caller's temporary folder, not in build/, so that the
-# sockets made in it keep their paths short enough.
-suite_tmp=$(mktemp -d "${TMPDIR:-/tmp}/hunchline-suite.XXXXXX") || exit 1
-trap 'rm -rf "${suite_tmp}"' EXIT
-export TMPDIR=${suite_tmp}
+# Whatever a stage puts in the temporary folder or in HOME goes in the
+# suite's own folder, which holds nothing else: its tmp/ is TMPDIR and its
+# home/ is HOME, both of which the last stage finds empty again, and beside
+# which it finds nothing, and which goes when the suite ends. It lies in the
+# caller's temporary folder, not in build/, so that the sockets made in it
+# keep their paths short enough. The caller's git configuration stays
+# behind with the caller's HOME, but for what lets git read a checkout
+# that another user owns.
+suite_folder=$(mktemp -d "${TMPDIR:-/tmp}/hunchline-suite.XXXXXX") || exit 1
+trap 'rm -rf "${suite_folder}"' EXIT
+mkdir "${suite_folder}/tmp" "${suite_folder}/home" || exit 1
+keep_safe_directories
+export TMPDIR=${suite_folder}/tmp HOME=${suite_folder}/home
+unset XDG_CACHE_HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME
+stop_on_interrupts
 rm -rf "${reports}" && mkdir -p "${reports}"
 
 # GoogleTest is the one thing the native suite cannot do without; fetch it
@@ -117,12 +127,10 @@ if [ -z "${absent}" ]; then stage "install" installed; else skip "install" "miss
 # where something is missing.
 stage "release archives" tests/packaging/archives_test.sh
 
-# Reproducibility: two release builds from two clones, compared byte for byte.
-if ! have git || ! git rev-parse --git-dir >/dev/null 2>&1; then
-  skip "reproducible release" "not a git checkout with git installed: nothing to clone twice"
-else
-  stage "reproducible release" tests/packaging/reproducible_test.sh
-fi
+# Reproducibility: two release builds of a clone, varied by reprotest and
+# by a harmful environment, compared byte for byte; the check says what it
+# lacks where it cannot run.
+stage "reproducible release" tests/packaging/reproducible_test.sh
 
 # Whether clang can build with the sanitizers named (its runtimes come from
 # libclang-rt-14-dev, apart from clang itself).
@@ -214,6 +222,7 @@ tidy() {
   local compiler=() out status=0 sources scripts
   mapfile -t sources < <(tree_files | grep -E '^(src|tests|bench)/.*\.(c|cpp|h|hpp)$')
   echo "clang-format: ${#sources[@]} files"
+  [ "${#sources[@]}" -gt 0 ] || { echo "clang-format: no file to check"; return 1; }
   clang-format --dry-run --Werror "${sources[@]}" || status=1
   have clang++ && compiler=(-DCMAKE_CXX_COMPILER=clang++)
   cmake -S . -B build/tidy "${compiler[@]}" -DHUNCHLINE_TESTS=OFF >/dev/null || return 1
@@ -221,6 +230,7 @@ tidy() {
   grep -v ' warnings generated\.$' <<<"${out}" | grep -v '^$'
   mapfile -t scripts < <(shell_scripts)
   echo "shellcheck: ${#scripts[@]} scripts"
+  [ "${#scripts[@]}" -gt 0 ] || { echo "shellcheck: no script to check"; return 1; }
   shellcheck -x "${scripts[@]}" || status=1
   tidy_python || status=1
   return "${status}"
@@ -238,8 +248,15 @@ tidy_python() {
   fi
   mapfile -t python < <(tree_files | grep '\.py$')
   echo "black, flake8: ${#python[@]} files"
-  black --check --quiet --config tests/mutation/pyproject.toml "${python[@]}" &&
-    flake8 --config tests/mutation/.flake8 "${python[@]}"
+  [ "${#python[@]}" -gt 0 ] || { echo "black, flake8: no file to check"; return 1; }
+  # black keeps a cache of the files it found well formatted: in a scratch
+  # folder, not in HOME.
+  local cache status=0
+  cache=$(mktemp -d) || return 1
+  BLACK_CACHE_DIR=${cache} black --check --quiet --config tests/mutation/pyproject.toml "${python[@]}" &&
+    flake8 --config tests/mutation/.flake8 "${python[@]}" || status=1
+  rm -rf "${cache}"
+  return "${status}"
 }
 
 tidy_lacks=$(tidy_tools | lacking)
@@ -252,10 +269,12 @@ fi
 # Last: the suite leaves nothing in the temporary folder, nor in the work
 # tree but the ignored build/ and dist/. What was in the tree before it ran
 # (a developer's own changes) is passed over, and named.
-if have git && git rev-parse --git-dir >/dev/null 2>&1; then
-  stage "nothing left behind" clean_tree "${tree_before}"
+if ! have git; then
+  skip "nothing left behind" "git is not installed (Debian package git)"
+elif [ ! -e .git ]; then
+  skip "nothing left behind" "not a git checkout (no .git): no record of what the tree held"
 else
-  skip "nothing left behind" "not a git checkout with git installed"
+  stage "nothing left behind" clean_tree "${tree_before}" "${suite_folder}"
 fi
 
 summary

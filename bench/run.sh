@@ -32,8 +32,9 @@ game=${build}/hunchline
 reference=${build}/bench/hunchline_reference
 measure=${build}/bench/hunchline_measure
 floor=${build}/bench/hunchline_startup_floor
-# The released game: release.sh's build for this machine, unpacked.
-./release.sh "${out}/release" release >"${out}/release.log" 2>&1 ||
+# The released game: release.sh's build for this machine, unpacked (of
+# the work tree as it is, changes and all).
+./release.sh --allow-modified "${out}/release" release >"${out}/release.log" 2>&1 ||
   { cat "${out}/release.log"; exit 1; }
 tarball=$(awk '$1 == "made" && $3 == "tarball" { print $2 }' "${out}/release/archives.txt")
 rm -rf "${out}/released" && mkdir -p "${out}/released"

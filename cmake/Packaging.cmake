@@ -151,7 +151,7 @@ function(hunchline_players_text output template line_ends)
   add_custom_command(OUTPUT "${output}"
     COMMAND "${CMAKE_COMMAND}" "-DMANDOC=${HUNCHLINE_MANDOC}" "-DPAGE=${hunchline_page}"
       "-DTEMPLATE=${PROJECT_SOURCE_DIR}/${template}" "-DOUTPUT=${output}"
-      "-DLINE_ENDS=${line_ends}" "-DPROJECT_VERSION=${PROJECT_VERSION}"
+      "-DLINE_ENDS=${line_ends}" "-DPROJECT_VERSION=${hunchline_version}"
       "-Dhunchline_file_name=$<TARGET_FILE_NAME:hunchline>"
       -P "${PROJECT_SOURCE_DIR}/cmake/PlayersText.cmake"
     DEPENDS "${hunchline_page}" "${template}" cmake/PlayersText.cmake
@@ -247,6 +247,7 @@ endif()
 
 # CPack: one archive per build, named after the system it runs on.
 set(CPACK_PACKAGE_NAME hunchline)
+set(CPACK_PACKAGE_VERSION "${hunchline_version}")
 set(CPACK_PACKAGE_VENDOR "The Hunchline developers")
 set(CPACK_PACKAGE_CONTACT "${HUNCHLINE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "number-guessing game for the text console")
@@ -264,7 +265,7 @@ if(WIN32)
   set(hunchline_arch "${hunchline_target_cpu}")
   set(CPACK_GENERATOR ZIP)
   set(hunchline_kind zip)
-  set(CPACK_PACKAGE_FILE_NAME "hunchline-${PROJECT_VERSION}-windows-${hunchline_arch}")
+  set(CPACK_PACKAGE_FILE_NAME "hunchline-${hunchline_version}-windows-${hunchline_arch}")
   set(hunchline_archive "${CPACK_PACKAGE_FILE_NAME}.zip")
 elseif(HUNCHLINE_DEBIAN_LAYOUT)
   set(CPACK_GENERATOR DEB)
@@ -276,16 +277,16 @@ elseif(HUNCHLINE_DEBIAN_LAYOUT)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   set(hunchline_arch "${hunchline_target_debian}")
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${hunchline_arch}")
-  set(hunchline_archive "hunchline_${PROJECT_VERSION}_${hunchline_arch}.deb")
+  set(hunchline_archive "hunchline_${hunchline_version}_${hunchline_arch}.deb")
   set(CPACK_DEBIAN_FILE_NAME "${hunchline_archive}")
 else()
   set(hunchline_arch "${hunchline_target_cpu}")
   set(CPACK_GENERATOR TGZ)
   set(hunchline_kind tarball)
-  set(CPACK_PACKAGE_FILE_NAME "hunchline-${PROJECT_VERSION}-linux-${hunchline_arch}")
+  set(CPACK_PACKAGE_FILE_NAME "hunchline-${hunchline_version}-linux-${hunchline_arch}")
   set(hunchline_archive "${CPACK_PACKAGE_FILE_NAME}.tar.gz")
 endif()
 file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/archive.txt"
-  CONTENT "${hunchline_archive} ${hunchline_kind} ${PROJECT_VERSION} ${hunchline_arch}\n")
+  CONTENT "${hunchline_archive} ${hunchline_kind} ${hunchline_version} ${hunchline_arch}\n")
 
 include(CPack)

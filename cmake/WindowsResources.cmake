@@ -1,6 +1,7 @@
 # The Windows programs' resources: a version resource and an application
 # manifest, compiled by the toolchain's windres into the executable. The
-# version comes from project() alone, the copyright from the LICENSE.
+# version comes from project(), its texts with HUNCHLINE_VERSION_SUFFIX
+# after it (the numbers cannot hold one), the copyright from the LICENSE.
 enable_language(RC)
 
 set(hunchline_description "Number-guessing game for the text console")

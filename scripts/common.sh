@@ -43,6 +43,17 @@ deb_arches() {
   targets triplet debian archives | awk '$1 != "-" && $3 ~ /deb/ { print $2 }'
 }
 
+# The reproducible stage's tools, a line for each, the command then its
+# Debian package: reprotest, git for the clone, and what release.sh needs to
+# make any archive at all; and those of its variations, without which it
+# leaves one out, but fails under CI.
+reproducible_tools() {
+  printf '%s\n' "reprotest reprotest" "git git" "cmake cmake" "g++ g++" "mandoc mandoc"
+}
+reproducible_variation_tools() {
+  printf '%s\n' "disorderfs disorderfs"
+}
+
 # ci_packages: the Debian packages that .ci/run installs, a group a line:
 # everything the test suite can use.
 ci_packages() {
@@ -64,6 +75,8 @@ ci_packages() {
   # qemu-user-static to run the static tarballs' games in an empty root,
   # and the C libraries of the .debs' CPUs.
   echo "qemu-user qemu-user-static $(deb_arches | sed 's/^/libc6:/' | xargs)"
-  # Reproducibility: diffoscope shows what differs between two builds.
-  echo "diffoscope-minimal"
+  # Reproducibility: reprotest builds twice and varies the second build,
+  # disorderfs for the order of a folder's entries, and diffoscope shows
+  # what differs between the two.
+  echo "reprotest disorderfs diffoscope-minimal"
 }

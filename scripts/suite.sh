@@ -13,15 +13,26 @@ failures=() stages=()
 # summary sums up the tests that the passing stages skipped.
 reports=build/test-reports reported=0
 
+# The stage that runs, and its process group, for an interrupt.
+running="" running_group=""
+
 # stage NAME COMMAND...: runs one stage and counts its outcome; a COMMAND
-# that exits 77 has said why it skipped.
+# that exits 77 has said why it skipped. The stage runs in a process group
+# of its own, with no standard input, so that an interrupt of the suite
+# stops every process of it and nothing else (stop_on_interrupts).
 stage() {
   local name=$1 start=${SECONDS} status
   shift
   stages+=("${name}")
   echo "=== ${name}"
-  "$@"
+  running=${name}
+  set -m
+  { set +m && "$@"; } </dev/null &
+  running_group=$!
+  set +m
+  wait "${running_group}"
   status=$?
+  running="" running_group=""
   if [ "${status}" -eq 0 ]; then
     passed=$((passed + 1))
     echo "=== ${name}: passed in $((SECONDS - start)) s"
@@ -36,6 +47,37 @@ stage() {
   rm -f "${reports}/$((${#stages[@]} - 1))".*.xml
 }
 
+# stop_on_interrupts: from now on SIGINT or SIGTERM, sent to the suite or
+# to its process group (from a terminal or not), stops the stage that runs,
+# every process of it, and ends the whole run with status 130 or 143,
+# naming the stage; the caller's EXIT trap then cleans up.
+stop_on_interrupts() {
+  trap 'interrupted INT 130' INT
+  trap 'interrupted TERM 143' TERM
+}
+
+# interrupted SIGNAL STATUS: the stage's group gets the signal; its
+# processes are gone before the run ends (and its folders with it): one
+# that outlives the signal by 10 s is killed, by a killer in a group of its
+# own, which goes too (by SIGKILL: it ignores the signals, as the handler
+# does).
+interrupted() {
+  trap '' INT TERM
+  local group=${running_group} killer
+  if [ -n "${group}" ]; then
+    kill -"$1" -- "-${group}" 2>/dev/null
+    set -m
+    { sleep 10 && kill -KILL -- "-${group}"; } </dev/null >/dev/null 2>&1 &
+    killer=$!
+    set +m
+    wait "${group}"
+    while kill -0 -- "-${group}" 2>/dev/null; do sleep 0.1; done
+    { kill -KILL -- "-${killer}" && wait "${killer}"; } 2>/dev/null
+  fi
+  echo "=== interrupted by SIG$1 in the stage ${running:-between the stages}: the run stops"
+  exit "$2"
+}
+
 # skip NAME REASON: a stage that did not run, and why. Under CI, where
 # .ci/run has installed every tool, that fails the run: no stage may pass
 # by not running.
@@ -48,6 +90,19 @@ skip() {
     skipped=$((skipped + 1))
     echo "=== $1: skipped, $2"
   fi
+}
+
+# keep_safe_directories: the safe.directory values of the caller's own git
+# configuration, which decide whether git may read a checkout that another
+# user owns, kept in the environment's (GIT_CONFIG_COUNT and the rest), so
+# that they still hold for the suite once its HOME is a scratch one.
+keep_safe_directories() {
+  local directory count=${GIT_CONFIG_COUNT:-0}
+  while IFS= read -r directory; do
+    export "GIT_CONFIG_KEY_${count}=safe.directory" "GIT_CONFIG_VALUE_${count}=${directory}"
+    count=$((count + 1))
+  done < <(git config --show-scope --get-all safe.directory 2>/dev/null | sed -n 's/^global\t//p')
+  [ "${count}" -eq "${GIT_CONFIG_COUNT:-0}" ] || export GIT_CONFIG_COUNT=${count}
 }
 
 # run_ctest ARGUMENTS...: ctest, its report kept under the current stage.
@@ -106,21 +161,33 @@ lacking() {
 # tree_state: what git sees in the work tree (changed, new and ignored
 # files) but the suite's own build/ and dist/.
 tree_state() {
-  git status --porcelain --ignored --untracked-files=normal | grep -vx -e '!! build/' -e '!! dist/'
+  git status --porcelain --ignored --untracked-files=normal | awk '$0 != "!! build/" && $0 != "!! dist/"'
 }
 
-# clean_tree BEFORE: the suite left nothing in its temporary folder
-# (TMPDIR), nor in the work tree but what tree_state gave before it ran,
-# BEFORE, which is passed over, and named.
+# clean_tree BEFORE [FOLDER]: the suite left nothing in its temporary
+# folder (TMPDIR) nor in its HOME, nothing beside them in FOLDER, the
+# suite's own folder that holds both, and nothing in the work tree but what
+# tree_state gave before it ran, BEFORE, which is passed over, and named.
 clean_tree() {
-  local before=$1 now made left status=0
-  left=$(cd "${TMPDIR:?}" && find . -mindepth 1 -maxdepth 2 | sed 's|^\./||')
-  if [ -n "${left}" ]; then
-    echo "the suite left these in its temporary folder:"
-    awk '{ print "  " $0 }' <<<"${left}"
-    status=1
+  local before=$1 folder=${2:-} now made left status=0 where
+  for where in "temporary folder:${TMPDIR:?}" "HOME:${HOME:?}"; do
+    left=$(cd "${where#*:}" && find . -mindepth 1 -maxdepth 2 | sed 's|^\./||')
+    if [ -n "${left}" ]; then
+      echo "the suite left these in its ${where%%:*}:"
+      awk '{ print "  " $0 }' <<<"${left}"
+      status=1
+    fi
+  done
+  if [ -n "${folder}" ]; then
+    left=$(cd "${folder}" && find . -mindepth 1 -maxdepth 1 -printf '%f\n' |
+      tmp=${TMPDIR##*/} home=${HOME##*/} awk '$0 != ENVIRON["tmp"] && $0 != ENVIRON["home"]')
+    if [ -n "${left}" ]; then
+      echo "the suite left these beside its temporary folder and HOME, in ${folder}:"
+      awk '{ print "  " $0 }' <<<"${left}"
+      status=1
+    fi
   fi
-  now=$(tree_state)
+  now=$(tree_state) || return 1
   made=$(comm -13 <(sort <<<"${before}") <(sort <<<"${now}"))
   if [ -n "${before}" ]; then
     echo "there before the suite ran, so passed over:"

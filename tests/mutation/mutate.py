@@ -255,15 +255,19 @@ DIFF_OPTIONS = ["--no-color", "--no-ext-diff", "--no-textconv", "--no-renames", 
 
 
 def git(root, *arguments):
-    """The standard output of a git command run in root."""
-    return subprocess.run(
+    """The standard output of a git command run in root; where git fails
+    (a commit that does not exist, a checkout it will not read), the run
+    stops with git's message."""
+    done = subprocess.run(
         ["git", *arguments],
         cwd=root,
-        check=True,
         capture_output=True,
         text=True,
         env=dict(os.environ, **GIT_ENVIRONMENT),
-    ).stdout
+    )
+    if done.returncode != 0:
+        raise SystemExit(f"git {arguments[0]} failed: {done.stderr.strip()}")
+    return done.stdout
 
 
 def changed_lines(root, since):
@@ -418,8 +422,11 @@ class Stage:
                 return None
 
     def environment(self):
+        """The stage's environment: a temporary folder of the worker's, and
+        the stage's job count for every build and CTest run inside it."""
         env = dict(os.environ)
         env["TMPDIR"] = str(self.tree.parent / "tmp")
+        env["CMAKE_BUILD_PARALLEL_LEVEL"] = str(self.jobs)
         return env
 
     @staticmethod
@@ -610,6 +617,17 @@ class Worker:
         stage.ready = True
 
 
+def positive(text):
+    """A count of at least one, for the options that take one."""
+    try:
+        value = int(text)
+    except ValueError:
+        value = 0
+    if value < 1:
+        raise argparse.ArgumentTypeError(f"'{text}' is not a whole number of at least 1")
+    return value
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument(
@@ -618,12 +636,12 @@ def main():
     parser.add_argument("--file", action="append", help="only this file of src/ (again for more)")
     parser.add_argument(
         "--jobs",
-        type=int,
+        type=positive,
         default=max(1, (os.cpu_count() or 2) // 3),
         help="mutants tested at once (default: a third of the processors)",
     )
     parser.add_argument(
-        "--stage-jobs", type=int, default=3, help="jobs of each build and ctest run"
+        "--stage-jobs", type=positive, default=3, help="jobs of each build and ctest run"
     )
     parser.add_argument("--list", action="store_true", help="list the mutants and stop")
     parser.add_argument("--root", type=Path, default=ROOT, help=argparse.SUPPRESS)
@@ -632,7 +650,7 @@ def main():
     # A stage of shell commands, again for another stage after it.
     parser.add_argument("--command", action="append", help=argparse.SUPPRESS)
     parser.add_argument(
-        "--command-timeout", type=int, default=Command.timeout, help=argparse.SUPPRESS
+        "--command-timeout", type=positive, default=Command.timeout, help=argparse.SUPPRESS
     )
     args = parser.parse_args()
     root = args.root.resolve()
@@ -666,7 +684,7 @@ def run(root, out, planned, records, stage_types, args):
     start = time.monotonic()
     out.mkdir(parents=True, exist_ok=True)
     (out / "outcomes.txt").write_text("")
-    workers = [Worker(n, root, out, stage_types, args.stage_jobs) for n in range(max(1, args.jobs))]
+    workers = [Worker(n, root, out, stage_types, args.stage_jobs) for n in range(args.jobs)]
     for worker in workers:
         worker.copy_tree()
     free = list(workers)

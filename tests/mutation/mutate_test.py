@@ -2,11 +2,17 @@
 """The mutation tool's own tests: what it plants in a line (and where it
 must plant nothing), and whole runs over a small fixture whose one stage
 checks a clamp away from its bounds, so that it plants, restores and
-reports what it was given. Usage: mutate_test.py SCRATCH_FOLDER."""
+reports what it was given, and its options, each as its usage says.
+Usage: mutate_test.py [SCRATCH_FOLDER] (a temporary one, removed after,
+unless given)."""
 
+import atexit
+import os
+import shlex
 import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 from pathlib import Path
 
@@ -15,7 +21,11 @@ sys.path.insert(0, str(HERE))
 sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
 import mutate  # noqa: E402
 
-SCRATCH = Path(sys.argv.pop(1) if len(sys.argv) > 1 else HERE / "scratch").resolve()
+if len(sys.argv) > 1:
+    SCRATCH = Path(sys.argv.pop(1)).resolve()
+else:
+    SCRATCH = Path(tempfile.mkdtemp())
+    atexit.register(shutil.rmtree, SCRATCH, ignore_errors=True)
 
 
 class Planting(unittest.TestCase):
@@ -235,7 +245,7 @@ class Runs(unittest.TestCase):
         # A second stage, which fails on any change to the clamp, runs its
         # baseline on the unchanged tree too, though a mutant that passed
         # the first is planted when it first runs.
-        unchanged = f"cmp -s {self.CLAMP} {SCRATCH / 'clamp.cpp'}"
+        unchanged = f"cmp -s {self.CLAMP} {shlex.quote(str(SCRATCH / 'clamp.cpp'))}"
         (SCRATCH / "clamp.cpp").write_text(self.original)
         status, report, errors = self.run_tool("second", [], stages=["./check.sh", unchanged])
         self.assertEqual(status, 0, errors)
@@ -297,6 +307,96 @@ class Runs(unittest.TestCase):
             {line.split()[0] for line in listed.splitlines() if line.startswith("src/")},
             {f"{self.CLAMP}:4", "src/new.cpp:1"},
         )
+
+
+class Options(unittest.TestCase):
+    """Each option held to what the tool's usage says of it, on a copy of the
+    fixture's repository that holds a second file of src/."""
+
+    OTHER = "src/other.cpp"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.repo = SCRATCH / "options"
+        shutil.rmtree(cls.repo, ignore_errors=True)
+        shutil.copytree(HERE / "fixture", cls.repo)
+        (cls.repo / cls.OTHER).write_text("bool Even(int a) { return a % 2 == 0; }\n")
+        git = ["git", "-c", "user.name=t", "-c", "user.email=t@t", "-C", str(cls.repo)]
+        for command in (["init", "-q"], ["add", "."], ["commit", "-q", "-m", "fixture"]):
+            subprocess.run(git + command, check=True)
+
+    def tool(self, *arguments):
+        """(exit status, standard output, standard error) of the tool on the
+        copy, its folder of work in the scratch folder."""
+        done = subprocess.run(
+            [sys.executable, str(HERE / "mutate.py"), "--root", str(self.repo), *arguments],
+            capture_output=True,
+            text=True,
+        )
+        return done.returncode, done.stdout, done.stderr
+
+    def listed(self, *arguments):
+        """The files whose mutants a --list names, and the count it gives."""
+        status, out, errors = self.tool("--list", *arguments)
+        self.assertEqual(status, 0, errors)
+        files = {line.split(":")[0] for line in out.splitlines() if line.startswith("src/")}
+        return files, out.splitlines()[-1]
+
+    def test_the_lines_it_plants_in(self):
+        """Every file of src/, only those named (again for more), or only the
+        lines changed since a commit."""
+        clamp = Runs.CLAMP
+        cases = [
+            ([], {clamp, self.OTHER}, "15 mutants"),
+            (["--file", clamp], {clamp}, "10 mutants"),
+            (["--file", self.OTHER], {self.OTHER}, "5 mutants"),
+            (["--file", clamp, "--file", self.OTHER], {clamp, self.OTHER}, "15 mutants"),
+            (["--since", "HEAD"], set(), "0 mutants"),
+        ]
+        for arguments, files, count in cases:
+            with self.subTest(arguments=arguments):
+                self.assertEqual(self.listed(*arguments), (files, count))
+
+    def test_list_runs_nothing_and_writes_nothing(self):
+        out = SCRATCH / "options-listed"
+        stage = f"touch {shlex.quote(str(SCRATCH / 'options-ran'))}"
+        status, _, errors = self.tool("--list", "--out", str(out), "--command", stage)
+        self.assertEqual(status, 0, errors)
+        self.assertFalse(out.exists())
+        self.assertFalse((SCRATCH / "options-ran").exists())
+
+    def test_a_wrong_value_stops_it_with_a_message(self):
+        cases = [
+            (["--file", "src/none.cpp"], "no such source file in src/: src/none.cpp"),
+            (["--since", "no-such-commit"], "git diff failed: "),
+            (["--jobs", "0"], "argument --jobs: '0' is not a whole number of at least 1"),
+            (["--stage-jobs", "two"], "argument --stage-jobs: 'two' is not a whole number"),
+        ]
+        for arguments, said in cases:
+            with self.subTest(arguments=arguments):
+                status, out, errors = self.tool("--list", *arguments)
+                self.assertNotEqual(status, 0)
+                self.assertIn(said, errors)
+                self.assertNotIn("Traceback", errors)
+                self.assertEqual(out, "")
+
+    def test_the_mutants_tested_at_once_and_the_jobs_of_each_stage(self):
+        """--jobs workers, a third of the processors unless given; each
+        stage's builds and CTest runs get --stage-jobs jobs, 3 unless given."""
+        seen = SCRATCH / "options-jobs"
+        stage = f'echo "$CMAKE_BUILD_PARALLEL_LEVEL" >>{shlex.quote(str(seen))}'
+        cases = [
+            ([], max(1, (os.cpu_count() or 2) // 3), "3"),
+            (["--jobs", "2", "--stage-jobs", "7"], 2, "7"),
+        ]
+        for arguments, workers, jobs in cases:
+            with self.subTest(arguments=arguments):
+                seen.unlink(missing_ok=True)
+                out = SCRATCH / "options-run"
+                shutil.rmtree(out, ignore_errors=True)
+                self.tool(*arguments, "--file", self.OTHER, "--out", str(out), "--command", stage)
+                self.assertEqual(len(list(out.glob("w*"))), workers)
+                self.assertEqual(set(seen.read_text().split()), {jobs})
 
 
 if __name__ == "__main__":

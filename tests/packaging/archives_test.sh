@@ -51,20 +51,26 @@ in_wine() {
 stop_wine() {  # leaves no wine server behind
   [ ! -d "${scratch}/wine" ] || env "${wine_settings[@]}" "${wineserver}" -k 2>/dev/null || true
 }
-./release.sh "${dist}" >"${scratch}/release.log" 2>&1 || {
+# A tree with changes not committed is released as the modified version
+# it is.
+./release.sh --allow-modified "${dist}" >"${scratch}/release.log" 2>&1
+released=$?
+made=$(awk '$1 == "made"' "${dist}/archives.txt" 2>/dev/null)
+# Where release.sh could make nothing here, each target skipped for a
+# missing tool (mandoc, which renders every archive's players' text, say),
+# there is nothing to check; any other failure of it is one.
+if [ -z "${made}" ] && grep -q '^skipped ' "${dist}/archives.txt" 2>/dev/null &&
+  ! grep -q '^failed ' "${dist}/archives.txt"; then
+  sed 's/^/  /' "${scratch}/release.log"
+  echo "skipped: release.sh made no archive here (the reasons are above; .ci/run installs what it needs)"
+  exit 77
+elif [ "${released}" -ne 0 ]; then
   cat "${scratch}/release.log"
   fail "release.sh failed"
   finish
   exit
-}
-sed 's/^/  /' "${scratch}/release.log"
-made=$(awk '$1 == "made"' "${dist}/archives.txt")
-# Where release.sh could make nothing here (without mandoc, which renders
-# every archive's players' text, say), there is nothing to check.
-if [ -z "${made}" ]; then
-  echo "skipped: release.sh made no archive here (the reasons are above; .ci/run installs what it needs)"
-  exit 77
 fi
+sed 's/^/  /' "${scratch}/release.log"
 # Under CI, which installs every tool, an archive not made is a fault of
 # the scripts, not a missing package.
 if [ -n "${CI:-}" ] && grep -q '^skipped ' "${dist}/archives.txt"; then
@@ -89,6 +95,19 @@ machine() {
 native() {  # native CPU: whether this machine runs CPU's programs itself
   [[ ,$(machine 1 "$1" 4), == *,$(uname -m),* ]]
 }
+
+# Each archive is for a CPU of the table of targets: one named for no row
+# (a wrong name in its build's archive.txt) is a fault of the build, which
+# no missing tool explains.
+while read -r _ file kind _ arch; do
+  case ${kind} in
+    tarball) known=$(machine 1 "${arch}" 1) ;;
+    deb) known=$(machine 2 "${arch}" 1) ;;
+    *) known=$(targets preset cpu | awk -v cpu="${arch}" '$1 ~ /^windows-/ && $2 == cpu') ;;
+  esac
+  [ -n "${known}" ] || fail "${file}: a ${kind} for ${arch}, which no row of the table of targets names"
+done <<<"${made}"
+[ "${failures}" -eq 0 ] || { finish; exit; }
 
 # What the checks of the archives made need, each with its Debian package.
 needs() {
@@ -290,12 +309,13 @@ linux_deb() {
   got=$(dpkg-deb -f "${deb}" Depends)
   [ "${got}" = "${depends}" ] ||
     fail "${deb_arch} .deb depends on '${got}', not on '${depends}' as the table of targets says"
+  # Each field matches its pattern; a modified version's + stands for itself.
   while read -r field want; do
     got=$(dpkg-deb -f "${deb}" "${field}" | head -n 1)
     [[ "${got}" =~ ^${want}$ ]] || fail "${deb_arch} .deb field ${field} is '${got}', not /${want}/"
   done <<EOF_FIELDS
 Package hunchline
-Version ${version}
+Version ${version//+/[+]}
 Architecture ${deb_arch}
 Section games
 Priority optional

@@ -1,21 +1,94 @@
 #!/usr/bin/env bash
-# Two builds of this commit, from two clones at different paths, one after
-# the other, each with its own time zone, umask and locale and neither with
-# SOURCE_DATE_EPOCH, the second's release.sh with compiler, linker and
-# build-tool variables set to harm, must give the same bytes: every archive
-# ./release.sh makes (and so SHA256SUMS and its archives.txt) and the
-# executables in the build directories of the release and Windows presets.
-# Changes not yet committed, and new files not yet added, are carried into
-# both clones.
-# On a difference it shows what differs: diffoscope where installed, else
-# cmp -l and the archive listings.
+# The release of this commit comes out the same, byte for byte, however it
+# is built: reprotest builds a clone of it twice, the second time with
+# every variation of its that works here (the build's path, the order in
+# which the file system lists a folder, the kernel's name, ASLR, the CPUs,
+# the host and domain names, HOME, the locale, the time zone, the umask,
+# PATH and the environment), and that second time release.sh also runs
+# with compiler, linker and build-tool variables set to harm (this
+# project's own list, below). Neither build has SOURCE_DATE_EPOCH. Compared
+# are every archive ./release.sh makes (and so SHA256SUMS and archives.txt)
+# and the executables of the release and Windows presets' builds. Changes
+# not yet committed, and new files not yet added, are carried into the
+# clone, which release.sh then builds as the modified version it is.
+# Says which variations ran, and why any other did not, and how many
+# archives it compared; on a difference, reprotest shows it (with
+# diffoscope where installed). Exits 77, saying why, where a tool it needs
+# is missing or the tree has no .git to clone; fails where release.sh made
+# no archive.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/packaging/common.sh
 source "${here}/common.sh"
 repo=$(cd "${here}/../.." && pwd)
-scratch=$(mktemp -d)
-trap 'rm -rf "${scratch}"' EXIT
+
+# Its tools (reproducible_tools, in scripts/common.sh).
+lacks=$(while read -r command package; do
+  have "${command}" || echo "${command} (${package})"
+done < <(reproducible_tools) | xargs)
+if [ -n "${lacks}" ]; then
+  echo "skipped: missing ${lacks} (.ci/run installs them)"
+  exit 77
+fi
+if [ ! -e "${repo}/.git" ]; then
+  echo "skipped: not a git checkout (no .git): no commit to clone"
+  exit 77
+fi
+
+# git's verdict on the checkout is kept: one it will not read (owned by
+# another user, say) fails here with git's message.
+if ! git -C "${repo}" rev-parse --verify -q HEAD >/dev/null; then
+  fail "git cannot read the commit of ${repo} (its message is above)"
+  finish
+  exit
+fi
+
+scratch=$(mktemp -d) || exit 1
+# reprotest runs in a process group of its own: what it leaves running
+# (the server of its test bed, where a build fails) ends with the check.
+# A build stopped halfway may leave the file system of its fileordering
+# variation mounted in the scratch folder, which must go whole.
+clean_up() {
+  local target
+  if [ -n "${reprotest_group:-}" ]; then
+    kill -- "-${reprotest_group}" 2>/dev/null
+    while kill -0 -- "-${reprotest_group}" 2>/dev/null; do sleep 0.1; done
+  fi
+  while read -r _ target _; do
+    target=$(printf '%b' "${target}")
+    [[ ${target} != "${scratch}"/* ]] || fusermount -u "${target}" 2>/dev/null
+  done </proc/self/mounts
+  rm -rf "${scratch}"
+}
+trap clean_up EXIT
+# reprotest writes its folders' paths into shell commands as they are.
+if [[ ${scratch} == *[^[:alnum:]._/+-]* ]]; then
+  echo "skipped: reprotest cannot build below ${scratch}, whose path holds what a shell would split or expand (point TMPDIR at a folder whose path does not)"
+  exit 77
+fi
+mkdir "${scratch}/tmp"
+# reprotest's copies of the clone, and all it makes, go in the scratch folder.
+export TMPDIR=${scratch}/tmp
+
+# The clone, with what the work tree holds that its commit does not.
+clone=${scratch}/hunchline
+if ! git clone -q --no-hardlinks "${repo}" "${clone}"; then
+  fail "git could not clone ${repo} (its message is above)"
+  finish
+  exit
+fi
+# The diff as git apply reads it, whatever the repository's git
+# configuration does to diffs, and without the maintainer's own.
+if ! git -C "${repo}" diff --quiet HEAD; then
+  GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1 git -C "${repo}" diff --binary --no-color \
+    --no-ext-diff --no-textconv --src-prefix=a/ --dst-prefix=b/ HEAD |
+    GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1 git -C "${clone}" apply ||
+    { fail "the work tree's changes do not apply to its clone"; finish; exit; }
+fi
+# And the files not yet added that git does not ignore.
+git -C "${repo}" ls-files -z --others --exclude-standard |
+  (cd "${repo}" && tar --null -T - -cf -) | tar -C "${clone}" -xf - ||
+  { fail "the work tree's new files could not be copied into its clone"; finish; exit; }
 
 # What the second build's release.sh runs with: each variable would break
 # the build or change its bytes, were it let through (each was seen to, by
@@ -57,78 +130,111 @@ for pair in "${search_paths[@]}"; do
     fail "${pair%%=*} is no harm: the probe builds with it"
 done
 
-# build CLONE TZ UMASK LOCALE [VARIABLE=VALUE...]: clones the repository to
-# CLONE and builds there, release.sh with the VARIABLEs set; what is
-# compared ends up in CLONE/compared.
-build() {
-  local clone=$1 tz=$2 mask=$3 locale=$4 pair
-  shift 4
-  echo "build in ${clone} (TZ=${tz}, umask ${mask}, LC_ALL=${locale}${1:+, release.sh with $# variables set to harm})"
-  git clone -q --no-hardlinks "${repo}" "${clone}" || return 1
-  # The diff as git apply reads it, whatever the repository's git
-  # configuration does to diffs, and without the maintainer's own.
-  if ! git -C "${repo}" diff --quiet HEAD; then
-    GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1 git -C "${repo}" diff --binary --no-color \
-      --no-ext-diff --no-textconv --src-prefix=a/ --dst-prefix=b/ HEAD |
-      GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1 git -C "${clone}" apply || return 1
-  fi
-  # And the files not yet added that git does not ignore.
-  git -C "${repo}" ls-files -z --others --exclude-standard |
-    (cd "${repo}" && tar --null -T - -cf -) | tar -C "${clone}" -xf - || return 1
-  (
-    cd "${clone}" && umask "${mask}" || exit 1
-    unset SOURCE_DATE_EPOCH
-    export TZ=${tz} LC_ALL=${locale} LANG=${locale}
-    env "$@" ./release.sh compared || exit 1
-    # The preset builds compared too: the native one, and each Windows one
-    # whose zip release.sh made.
-    presets=(release:hunchline)
-    grep -q '^made .* zip .* x64$' compared/archives.txt && presets+=(windows-x64:hunchline64.exe)
-    grep -q '^made .* zip .* x86$' compared/archives.txt && presets+=(windows-x86:hunchline32.exe)
-    for pair in "${presets[@]}"; do
-      cmake --preset "${pair%%:*}" && cmake --build --preset "${pair%%:*}" -j "${jobs}" &&
-        cp "build/${pair%%:*}/${pair#*:}" "compared/${pair%%:*}-${pair#*:}" || exit 1
-    done
-  ) >"${clone}.log" 2>&1 || { tail -n 40 "${clone}.log"; fail "the build in ${clone} failed"; return 1; }
-}
-
-# listing FILE: what an archive holds, with modes, owners and times.
-listing() {
-  case $1 in
-    *.tar.gz) tar -tvzf "$1" ;;
-    *.zip) unzip -Zl "$1" | tail -n +2 ;;  # without the line naming the file
-    *.deb) ar tv "$1" && dpkg-deb -c "$1" ;;
-  esac
-}
-
-# explain A B: what differs between two files that should be the same.
-explain() {
-  if have diffoscope; then
-    timeout 300 diffoscope --text - "$1" "$2" | head -n 150
-  else
-    cmp -l "$1" "$2" | head -n 20
-    diff <(listing "$1" 2>&1) <(listing "$2" 2>&1) | head -n 60
-  fi
-}
-
-one=${scratch}/one/hunchline
-other=${scratch}/a/second/place/hunchline-clone
-mkdir -p "$(dirname "${one}")" "$(dirname "${other}")"
-start=${SECONDS}
-if ! build "${one}" HST10 0022 C.UTF-8 || ! build "${other}" NZST-12 0077 POSIX "${harm[@]}"; then
-  finish
-  exit
-fi
-echo "two builds in $((SECONDS - start)) s"
-
-names=$(cd "${one}/compared" && ls)
-same_lines "files made" "${names}" "$(cd "${other}/compared" && ls)"
-for name in ${names}; do
-  if cmp -s "${one}/compared/${name}" "${other}/compared/${name}"; then
-    printf '  same  %8d  %s\n' "$(stat -c %s "${one}/compared/${name}")" "${name}"
-  else
-    fail "${name} differs between the two builds:"
-    explain "${one}/compared/${name}" "${other}/compared/${name}" | sed 's/^/    /'
-  fi
+# One build, in the folder reprotest runs it in: release.sh, with the
+# harmful variables where reprotest's variation of the environment has set
+# HUNCHLINE_HARM (the second build), then the preset builds compared too:
+# the native one, and each Windows one whose zip release.sh made.
+{
+  echo '#!/usr/bin/env bash'
+  echo 'set -euo pipefail'
+  declare -p harm
+  declare -p jobs
+  cat <<'EOF'
+unset SOURCE_DATE_EPOCH
+[ -n "${HUNCHLINE_HARM:-}" ] || harm=()
+echo "release.sh with ${#harm[@]} variables set to harm"
+env "${harm[@]}" ./release.sh --allow-modified compared
+presets=(release:hunchline)
+grep -q '^made .* zip .* x64$' compared/archives.txt && presets+=(windows-x64:hunchline64.exe)
+grep -q '^made .* zip .* x86$' compared/archives.txt && presets+=(windows-x86:hunchline32.exe)
+for pair in "${presets[@]}"; do
+  cmake --preset "${pair%%:*}" && cmake --build --preset "${pair%%:*}" -j "${jobs}"
+  cp "build/${pair%%:*}/${pair#*:}" "compared/${pair%%:*}-${pair#*:}"
 done
+EOF
+} >"${scratch}/build.sh"
+chmod +x "${scratch}/build.sh"
+
+# The variations that work here; each that does not, with the reason.
+variations=(environment build_path home locales exec_path timezone umask)
+not_varied=("user_group: no other user to build as is set up (reprotest's user_group.available)"
+  "time: faketime's preload would not reach the builds, which release.sh starts in a clean environment; their time stamps are SOURCE_DATE_EPOCH's")
+probe=${scratch}/probe-mount
+mkdir -p "${probe}/from" "${probe}/to"
+if ! have disorderfs; then
+  not_varied+=("fileordering: disorderfs is not installed (Debian package disorderfs)")
+  # Under CI, which installs every tool, a variation left out for one is a fault.
+  [ -z "${CI:-}" ] || fail "under CI disorderfs is not installed, though CI installs it"
+elif disorderfs -q --shuffle-dirents=yes "${probe}/from" "${probe}/to" 2>/dev/null; then
+  fusermount -u "${probe}/to" && variations+=(fileordering)
+else
+  not_varied+=("fileordering: disorderfs cannot mount a file system here (no FUSE: /dev/fuse, or a container that does not allow it)")
+fi
+if unshare -r --uts true 2>/dev/null; then
+  variations+=(domain_host)
+else
+  not_varied+=("domain_host: no user and UTS namespace may be made here (unshare -r --uts)")
+fi
+if setarch "$(uname -m)" --uname-2.6 true 2>/dev/null; then
+  variations+=(kernel)
+else
+  not_varied+=("kernel: setarch cannot change the kernel's name and version here")
+fi
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+  variations+=(aslr)
+else
+  not_varied+=("aslr: setarch cannot turn address space randomisation off here")
+fi
+# The first build runs on as many CPUs as the suite has jobs, or one fewer
+# than the machine has, so that the second may take more.
+cpus=$(nproc) first_cpus=${jobs}
+[ "${first_cpus}" -lt "${cpus}" ] || first_cpus=$((cpus - 1))
+if [ "${first_cpus}" -ge 1 ]; then
+  variations+=(num_cpus)
+else
+  first_cpus=1
+  not_varied+=("num_cpus: this machine has one CPU")
+fi
+diffoscope=()
+have diffoscope || diffoscope=(--no-diffoscope)
+
+echo "reprotest varies: ${variations[*]}"
+printf 'not varied: %s\n' "${not_varied[@]}"
+start=${SECONDS}
+variation_list=$(IFS=, && echo "${variations[*]}")
+set -m
+reprotest --verbosity 1 --min-cpus "${first_cpus}" --store-dir "${scratch}/store" \
+  --variations="-all,${variation_list}" --vary="environment.variables+=HUNCHLINE_HARM=1" \
+  "${diffoscope[@]}" -c "${scratch}/build.sh" "${clone}" 'compared/*' \
+  </dev/null >"${scratch}/reprotest.log" 2>&1 &
+reprotest_group=$!
+set +m
+wait "${reprotest_group}"
+status=$?
+echo "two builds in $((SECONDS - start)) s"
+grep '^INFO:reprotest:build "' "${scratch}/reprotest.log" | sed 's/^INFO:reprotest:/  /'
+
+# The second build had the harm, and the first none.
+harmed=$(sed -n 's/^release.sh with \([0-9]*\) variables set to harm$/\1/p' "${scratch}/reprotest.log" | xargs)
+if [ "${harmed}" = "0 ${#harm[@]}" ]; then
+  echo "  the second build's release.sh with ${#harm[@]} variables set to harm"
+elif [ "${status}" -eq 0 ]; then
+  fail "the builds had '${harmed}' harmful variables, not 0 and then ${#harm[@]}"
+fi
+
+compared=${scratch}/store/control/source-root/compared
+if [ "${status}" -ne 0 ] && [ ! -e "${scratch}/store/experiment-1" ]; then
+  tail -n 60 "${scratch}/reprotest.log"
+  fail "a build failed (reprotest's log above)"
+elif [ "${status}" -ne 0 ]; then
+  grep -v '^INFO:' "${scratch}/reprotest.log" | head -n 150
+  fail "the two builds differ (above)"
+fi
+archives=$(awk '$1 == "made"' "${compared}/archives.txt" 2>/dev/null | wc -l)
+if [ "${archives}" -eq 0 ]; then
+  fail "release.sh made no archive, so nothing was compared"
+elif [ "${status}" -eq 0 ]; then
+  (cd "${compared}" && for name in *; do printf '  same  %8d  %s\n' "$(stat -c %s "${name}")" "${name}"; done)
+  echo "compared ${archives} archives, their SHA256SUMS and archives.txt, and the presets' executables"
+fi
 finish

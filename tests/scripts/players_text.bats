@@ -31,7 +31,8 @@ players_text() {
     [ "$(sed -n 2p text)" = "$(printf '%*s' "${#title}" '' | tr ' ' =)" ]
     [ "$(sed -n 4,5p text)" = $'Its rules\n---------' ]
     grep -q '^ *Press Enter to begin\.$' text
-    ! grep -q -e 'SAMPLE(6)' -e 'Games Manual' -e '2026-01-01' -e $'\b' text
+    run grep -q -e 'SAMPLE(6)' -e 'Games Manual' -e '2026-01-01' -e $'\b' text
+    [ "${status}" -eq 1 ]
   done
 }
 

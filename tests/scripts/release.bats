@@ -1,10 +1,11 @@
 #!/usr/bin/env bats
 # release.sh as a maintainer meets it, run on a copy of the scripts with
 # stand-ins for the build tools: where the archives land, what the release
-# folder holds afterwards, which targets it takes, and what of the caller's
-# environment and shell reaches the builds.
+# folder holds afterwards, which targets it takes and when it fails, which
+# trees it refuses, and what of the caller's environment and shell reaches
+# the builds.
 
-# shellcheck disable=SC2154  # tree, stubs, calls and seen: set by make_tree
+# shellcheck disable=SC2154  # tree, stubs, calls, seen, commit_time: set by helpers.bash
 load helpers
 
 setup() {
@@ -14,10 +15,22 @@ setup() {
   mkdir -p "${caller}"
 }
 
-# The archives a release of every target makes, by the table of targets.
+# every_archive [VERSION]: the archives a release of every target makes,
+# by the table of targets (each row's archives, named by its CPU columns).
 every_archive() {
-  printf '%s\n' hunchline-1.0.0-linux-{x86_64,aarch64,armhf,i386,riscv64}.tar.gz \
-    hunchline_1.0.0_{amd64,arm64,armhf}.deb hunchline-1.0.0-windows-{x64,x86}.zip | sort
+  local version=${1:-1.0.0}
+  bash -c 'source "$1" && targets cpu debian archives' bash "${tree}/scripts/common.sh" |
+    awk -v v="${version}" '
+      $3 ~ /tarball/ { print "hunchline-" v "-linux-" $1 ".tar.gz" }
+      $3 ~ /deb/ { print "hunchline_" v "_" $2 ".deb" }
+      $3 ~ /zip/ { print "hunchline-" v "-windows-" $1 ".zip" }' | sort
+}
+
+# holds DIR NAME...: DIR holds these files and nothing else.
+holds() {
+  local dir=$1
+  shift
+  [ "$(cd "${dir}" && printf '%s\n' * | sort)" = "$(printf '%s\n' "$@" | sort)" ]
 }
 
 @test "the archives land in DIR from the caller's folder, or in the tree's dist/" {
@@ -51,26 +64,206 @@ every_archive() {
   [ "$(grep -c . archives.txt)" -eq 3 ]
 }
 
-@test "a target is named whole, and an option is no DIR: each refused with status 2, nothing made" {
+@test "a target is named whole, each other refused with status 2, nothing made" {
   for name in linux-arm release-x windows arm64; do
     run "${tree}/release.sh" "${caller}/out" "${name}"
     [ "${status}" -eq 2 ]
     [[ ${output} == *"no release target ${name};"* ]]
   done
-  # Nor is an option taken for a DIR.
-  run "${tree}/release.sh" --help
-  [ "${status}" -eq 0 ]
-  [[ ${output} == *"Usage: release.sh [DIR [PRESET...]]"* ]]
-  cd "${caller}" || return
-  run "${tree}/release.sh" --out
-  [ "${status}" -eq 2 ]
-  [ -z "$(ls -A)" ]
+  [ ! -e "${caller}/out" ]
   [ ! -e "${calls}" ]
-  [ ! -e "${tree}/build" ]
   run "${tree}/release.sh" "${caller}/out" linux-armhf
   [ "${status}" -eq 0 ]
   [ "$(cd "${caller}/out" && printf '%s\n' hunchline*)" = "$(printf '%s\n' \
     hunchline-1.0.0-linux-armhf.tar.gz hunchline_1.0.0_armhf.deb)" ]
+}
+
+@test "-h and --help print the whole usage, and make nothing" {
+  cd "${caller}" || return
+  for option in -h --help; do
+    run "${tree}/release.sh" "${option}"
+    [ "${status}" -eq 0 ]
+    [ "${lines[0]}" = "Makes the release archives into one folder (dist/ unless another is given," ]
+    [[ ${output} == *$'\nUsage: release.sh [--allow-modified] [DIR [PRESET...]]  (the presets of\n'* ]]
+    [[ ${output} == *$'\n  --allow-modified  build a tree that holds changes git would commit,\n'* ]]
+    [ "${lines[-1]}" = "shell reaches the builds but PATH, TMPDIR and SOURCE_DATE_EPOCH." ]
+    [[ ${output} != *"#"* ]]
+  done
+  [ -z "$(ls -A)" ]
+  [ ! -e "${calls}" ]
+  [ ! -e "${tree}/build" ]
+}
+
+@test "an option it does not know is refused with status 2, not taken for a DIR, nothing made" {
+  cd "${caller}" || return
+  for option in --out -x --allow-modified=yes; do
+    run "${tree}/release.sh" "${option}" out
+    [ "${status}" -eq 2 ]
+    [ "${output}" = "release.sh: no option ${option} (release.sh --help tells its usage)" ]
+  done
+  [ -z "$(ls -A)" ]
+  [ ! -e "${calls}" ]
+}
+
+@test "a DIR that starts with - is given as ./-DIR, and the folders above a DIR are made" {
+  cd "${caller}" || return
+  run "${tree}/release.sh" ./-out release
+  [ "${status}" -eq 0 ]
+  holds ./-out SHA256SUMS archives.txt hunchline-1.0.0-linux-x86_64.tar.gz hunchline_1.0.0_amd64.deb
+  run "${tree}/release.sh" new/folders/out windows-x86
+  [ "${status}" -eq 0 ]
+  holds new/folders/out SHA256SUMS archives.txt hunchline-1.0.0-windows-x86.zip
+}
+
+@test "a target named that cannot be made fails the release; what was made stays, with its sums" {
+  rm "${stubs}/x86_64-w64-mingw32-g++"
+  PATH=${stubs}:$(path_without 'x86_64-w64-mingw32-g++*') run "${tree}/release.sh" "${caller}/out" \
+    release windows-x64
+  [ "${status}" -eq 1 ]
+  [[ ${output} == *$'\n--- windows-x64: skipped, x86_64-w64-mingw32-g++ is not installed (Debian package g++-mingw-w64-x86-64)\n'* ]]
+  [ "${lines[-2]}" = "made: release-tarball release-deb; skipped, for the tools missing above: windows-x64" ]
+  [ "${lines[-1]}" = "release.sh: named but not made: windows-x64 (the reasons are above)" ]
+  cd "${caller}/out" || return
+  holds . SHA256SUMS archives.txt hunchline-1.0.0-linux-x86_64.tar.gz hunchline_1.0.0_amd64.deb
+  sha256sum --quiet -c SHA256SUMS
+  [ "$(awk '{ print $2 }' SHA256SUMS | sort)" = "$(printf '%s\n' hunchline-1.0.0-linux-x86_64.tar.gz hunchline_1.0.0_amd64.deb)" ]
+  grep -qx 'skipped windows-x64 x86_64-w64-mingw32-g++ is not installed (Debian package g++-mingw-w64-x86-64)' archives.txt
+  # A preset named is made only when all of its archives are.
+  rm "${stubs}/dpkg-shlibdeps"
+  PATH=${stubs}:$(path_without dpkg-shlibdeps) run "${tree}/release.sh" "${caller}/out" release
+  [ "${status}" -eq 1 ]
+  [ "${lines[-1]}" = "release.sh: named but not made: release (the reasons are above)" ]
+  holds . SHA256SUMS archives.txt hunchline-1.0.0-linux-x86_64.tar.gz
+}
+
+@test "where every target is skipped, nothing is released: status 1, no archive and no SHA256SUMS" {
+  local dir=${caller}/out
+  mkdir -p "${dir}"
+  touch "${dir}/hunchline-1.0.0-linux-x86_64.tar.gz"  # an earlier release's, which must not stay
+  rm "${stubs}/mandoc"
+  for named in "" windows-x64; do
+    PATH=${stubs}:$(path_without mandoc) run "${tree}/release.sh" "${dir}" ${named:+"${named}"}
+    [ "${status}" -eq 1 ]
+    [[ ${output} == *"--- windows-x64: skipped, mandoc is not installed (Debian package mandoc)"* ]]
+    [ "${lines[-1]}" = "release.sh: made no archive (the reasons are above, and in ${dir}/archives.txt)" ]
+    holds "${dir}" archives.txt
+    [ "$(grep -cv '^skipped .* mandoc is not installed' "${dir}/archives.txt")" -eq 0 ]
+  done
+  [ "$(grep -c . "${dir}/archives.txt")" -eq 1 ]
+}
+
+@test "where targets are made and others skipped, none named, it passes and ends with a line naming each" {
+  rm "${stubs}/aarch64-linux-gnu-g++"
+  PATH=${stubs}:$(path_without 'aarch64-linux-gnu-g++*') run "${tree}/release.sh" "${caller}/out"
+  [ "${status}" -eq 0 ]
+  [[ ${lines[-1]} == "made: release-tarball release-deb linux-armhf-tarball linux-armhf-deb "*"; skipped, for the tools missing above: linux-arm64" ]]
+  [ "$(cd "${caller}/out" && printf '%s\n' hunchline* | sort)" = "$(every_archive | grep -v -e aarch64 -e arm64)" ]
+}
+
+@test "a tree with an uncommitted edit or an untracked file is refused, naming them; ignored files are no change" {
+  commit_tree
+  mkdir -p "${tree}/build" "${tree}/dist" && touch "${tree}/build/old" "${tree}/dist/old"
+  run "${tree}/release.sh" "${caller}/out"
+  [ "${status}" -eq 0 ]
+  rm -r "${caller}/out" "${calls}"
+  echo "# changed" >>"${tree}/scripts/targets.txt"
+  touch "${tree}/notes.txt"
+  git_ -C "${tree}" config status.showUntrackedFiles no  # the repository's setting does not hide it
+  run "${tree}/release.sh" "${caller}/out"
+  [ "${status}" -eq 1 ]
+  [ "${output}" = "$(printf '%s\n' \
+    "release.sh: the tree holds changes that git would commit, so its archives would not be the commit's:" \
+    "   M scripts/targets.txt" "  ?? notes.txt" \
+    "Commit them or put them away; to build them on purpose, under a version that says so: release.sh --allow-modified" \
+    "nothing made")" ]
+  [ ! -e "${caller}/out" ]
+  [ ! -e "${calls}" ]
+  git_ -C "${tree}" checkout -q scripts/targets.txt
+  run "${tree}/release.sh" "${caller}/out"
+  [ "${status}" -eq 1 ]
+  [[ ${output} == *$'\n  ?? notes.txt\n'* && ${output} != *targets.txt* ]]
+  [ ! -e "${caller}/out" ]
+}
+
+@test "--allow-modified builds a changed tree as VERSION+modified, and a clean one as the version" {
+  commit_tree
+  run "${tree}/release.sh" --allow-modified "${caller}/out"
+  [ "${status}" -eq 0 ]
+  [ "$(cd "${caller}/out" && printf '%s\n' hunchline* | sort)" = "$(every_archive)" ]
+  run grep -q SUFFIX "${calls}"
+  [ "${status}" -eq 1 ]
+  rm "${calls}"
+  echo "# changed" >>"${tree}/scripts/targets.txt"
+  run "${tree}/release.sh" --allow-modified "${caller}/out"
+  [ "${status}" -eq 0 ]
+  [ "${lines[0]}" = "the tree holds changes that git would commit, built on purpose: the archives say VERSION+modified" ]
+  [ "$(cd "${caller}/out" && printf '%s\n' hunchline* | sort)" = "$(every_archive 1.0.0+modified)" ]
+  [ "$(awk '{ print $2 }' "${caller}/out/SHA256SUMS" | sort)" = "$(every_archive 1.0.0+modified)" ]
+  # Every build was configured so, and its version says so.
+  [ "$(grep -c '^cmake --preset ' "${calls}")" -eq "$(grep -c -- ' -DHUNCHLINE_VERSION_SUFFIX=+modified$' "${calls}")" ]
+  [ -z "$(awk '$1 == "made" && $4 != "1.0.0+modified"' "${caller}/out/archives.txt")" ]
+}
+
+@test "the archives carry the last commit's time, in a clone and in a worktree, whose .git is a file" {
+  unset SOURCE_DATE_EPOCH
+  commit_tree
+  run "${tree}/release.sh" "${caller}/out" release
+  [ "${status}" -eq 0 ]
+  [ "$(sort -u "${seen}.values" | grep SOURCE_DATE_EPOCH)" = "SOURCE_DATE_EPOCH=${commit_time}" ]
+  mv "${tree}" "${BATS_TEST_TMPDIR}/clone"
+  git_ -C "${BATS_TEST_TMPDIR}/clone" worktree add -q "${tree}"
+  [ -f "${tree}/.git" ]
+  rm "${seen}.values"
+  run "${tree}/release.sh" "${caller}/out" release
+  [ "${status}" -eq 0 ]
+  [[ ${output} != *"not a git checkout"* ]]
+  [ "$(sort -u "${seen}.values" | grep SOURCE_DATE_EPOCH)" = "SOURCE_DATE_EPOCH=${commit_time}" ]
+  touch "${tree}/notes.txt"
+  run "${tree}/release.sh" "${caller}/out" release
+  [ "${status}" -eq 1 ]
+  [[ ${output} == *$'\n  ?? notes.txt\n'* ]]
+}
+
+@test "a tree with no .git says it cannot tell, and carries the current time" {
+  unset SOURCE_DATE_EPOCH
+  local before
+  before=$(date +%s)
+  run "${tree}/release.sh" "${caller}/out" release
+  [ "${status}" -eq 0 ]
+  [ "${lines[0]}" = "not a git checkout (no .git): whether it is a commit's code cannot be told, and the archives carry the current time (set SOURCE_DATE_EPOCH)" ]
+  local time
+  time=$(sed -n 's/^SOURCE_DATE_EPOCH=//p' "${seen}.values" | sort -u)
+  [ "${time}" -ge "${before}" ] && [ "${time}" -le "$(date +%s)" ]
+}
+
+@test "a checkout git refuses fails with git's message; the caller's safe.directory lets it through, and no further" {
+  [ "$(id -u)" -eq 0 ] || skip "only root can give the checkout to another user"
+  unset SOURCE_DATE_EPOCH
+  commit_tree
+  chown 65534 "${tree}" "${tree}/.git"
+  local home=${BATS_TEST_TMPDIR}/home
+  mkdir -p "${home}"
+  HOME=${home} run "${tree}/release.sh" "${caller}/out"
+  [ "${status}" -eq 1 ]
+  [[ ${output} == "fatal: detected dubious ownership in repository at '${tree}'"* ]]
+  [ "${lines[-1]}" = "release.sh: git cannot read this checkout (its message is above): nothing made" ]
+  [[ ${output} != *"not a git checkout"* ]]
+  [ ! -e "${caller}/out" ]
+  [ ! -e "${calls}" ]
+  # Each way a caller gives git the setting: the configuration in HOME, a
+  # global configuration file named, and one on git's command line.
+  git_ config --file "${home}/.gitconfig" --add safe.directory "${tree}"
+  local settings=("HOME=${home}" "GIT_CONFIG_GLOBAL=${home}/.gitconfig"
+    "GIT_CONFIG_COUNT=1:GIT_CONFIG_KEY_0=safe.directory:GIT_CONFIG_VALUE_0=${tree}") setting
+  for setting in "${settings[@]}"; do
+    rm -rf "${caller}/out" "${seen}" "${seen}.values"
+    IFS=: read -ra setting <<<"${setting}"
+    run env "${setting[@]}" "${tree}/release.sh" "${caller}/out" release
+    [ "${status}" -eq 0 ]
+    holds "${caller}/out" SHA256SUMS archives.txt hunchline-1.0.0-linux-x86_64.tar.gz hunchline_1.0.0_amd64.deb
+    [ "$(sort -u "${seen}.values" | grep SOURCE_DATE_EPOCH)" = "SOURCE_DATE_EPOCH=${commit_time}" ]
+    [ "$(grep -v '^==' "${seen}" | grep -c -e HOME -e GIT -e SAFE)" -eq 0 ]
+  done
 }
 
 @test "of the caller's environment only PATH, TMPDIR and SOURCE_DATE_EPOCH reach a build" {
@@ -89,6 +282,10 @@ every_archive() {
     'CXXFLAGS=-O2 -from-dpkg-buildflags -O2 -from-dpkg-buildflags' "PATH=${PATH}" \
     'SOURCE_DATE_EPOCH=1600000000' "TMPDIR=${BATS_TEST_TMPDIR}")" ]
   grep -q -- '^cmake --build build/package-release-tarball -j 3$' "${calls}"
+  # A variable whose name holds a kept one's is no kept one, even alone.
+  rm "${seen}"
+  env -i PATH="${PATH}" SOURCE_DATE_EPOCH=1 CPATH="${include}" "${tree}/release.sh" "${caller}/out" release
+  [ "$(grep -v '^==' "${seen}" | grep -c CPATH)" -eq 0 ]
 }
 
 @test "no exported function, BASH_ENV file or alias of the caller runs inside it" {
@@ -115,4 +312,29 @@ every_archive() {
     hunchline-1.0.0-linux-x86_64/bin/ hunchline-1.0.0-linux-x86_64/bin/hunchline)" ]
   run grep '^function ' "${seen}"
   [ "${status}" -eq 1 ]
+}
+
+@test "a tree, TMPDIR and HOME whose paths hold a space, a quote, \$, * and a leading -: nothing lands beside them" {
+  local odd=$'-a b\'c"d$e*f' base=${BATS_TEST_TMPDIR}
+  make_tree "${base}/${odd}"
+  export PATH="${stubs}:${PATH}" TMPDIR="${base}/${odd}/tmp" HOME="${base}/${odd}/home"
+  mkdir -p "${TMPDIR}" "${HOME}" "${caller}"
+  commit_tree
+  # Decoys where a path cut at its first space, or at its quote, would lead.
+  local decoy
+  for decoy in "${base}/-a" "${base}/-a b"; do
+    mkdir -p "${decoy}/bin" && echo decoy >"${decoy}/README" && echo decoy >"${decoy}/bin/hunchline"
+  done
+  local before
+  before=$(cd "${base}" && find . -path "./${odd}" -prune -o -printf '%p %s %T@\n' | sort)
+  cd "${caller}" || return
+  run "${tree}/release.sh" "../${odd}/out"
+  [ "${status}" -eq 0 ]
+  [ "$(cd "${base}/${odd}/out" && printf '%s\n' hunchline* | sort)" = "$(every_archive)" ]
+  (cd "${base}/${odd}/out" && sha256sum --quiet -c SHA256SUMS)
+  [ "$(tar -tzf "${base}/${odd}/out/hunchline-1.0.0-linux-x86_64.tar.gz" | sort)" = "$(printf '%s\n' \
+    hunchline-1.0.0-linux-x86_64/ hunchline-1.0.0-linux-x86_64/README \
+    hunchline-1.0.0-linux-x86_64/bin/ hunchline-1.0.0-linux-x86_64/bin/hunchline)" ]
+  [ "$(cd "${base}" && find . -path "./${odd}" -prune -o -printf '%p %s %T@\n' | sort)" = "${before}" ]
+  [ -z "$(ls -A "${TMPDIR}")" ] && [ -z "$(ls -A "${HOME}")" ]
 }

@@ -3,7 +3,9 @@
 # the release-archives stage's start: what the suite reports and when it
 # fails, the tools each stage looks for, and what .ci/run installs.
 
-# shellcheck disable=SC2154  # source_tree, tree and stubs: set by helpers.bash
+# source_tree, tree and stubs are set by helpers.bash; the scripts given to
+# suite are expanded by its shell.
+# shellcheck disable=SC2154,SC2016
 load helpers
 
 setup() {
@@ -13,7 +15,7 @@ setup() {
 
 # suite SCRIPT: SCRIPT run with the suite's parts, in a shell of its own.
 suite() {
-  bash -c "source '${source_tree}/scripts/suite.sh' && $1"
+  bash -c 'source "$1" && eval "$2"' suite "${source_tree}/scripts/suite.sh" "$1"
 }
 
 @test "a failed stage fails the run; a skipped one says why, and under CI fails it too" {
@@ -48,31 +50,142 @@ suite() {
   [[ ${output} == *"tests skipped inside the passing stages: none"* ]]
 }
 
-@test "the last stage names what the suite left in the tree and passes over what was there" {
-  git init -q repo
+@test "the last stage names what the suite left in the tree, its TMPDIR, its HOME or beside them, and passes over what was there" {
+  git_ init -q repo
   cd repo || return
   printf '%s\n' build/ dist/ >.gitignore
-  git add .gitignore && git -c user.name=t -c user.email=t@t commit -qm tree
-  git config status.showUntrackedFiles no  # a maintainer's setting, which the suite overrides
+  git_ add .gitignore && git_ -c user.name=t -c user.email=t@t commit -qm tree
+  git_ config status.showUntrackedFiles no  # a maintainer's setting, which the suite overrides
   echo mine >mine.txt
   local before
   before=$(suite tree_state)
   mkdir -p build dist scratch && touch build/made dist/made scratch/left
+  # The suite's own folder, which holds its TMPDIR and its HOME.
   # shellcheck disable=SC2030  # for this test alone
-  export TMPDIR=${BATS_TEST_TMPDIR}/empty
-  mkdir -p "${TMPDIR}"
-  run suite "clean_tree '${before}'"
+  export folder=${BATS_TEST_TMPDIR}/suite TMPDIR=${BATS_TEST_TMPDIR}/suite/tmp \
+    HOME=${BATS_TEST_TMPDIR}/suite/home before
+  mkdir -p "${TMPDIR}" "${HOME}"
+  run suite 'clean_tree "${before}" "${folder}"'
   [ "${status}" -eq 1 ]
   [ "${output}" = "$(printf '%s\n' 'there before the suite ran, so passed over:' '  ?? mine.txt' \
     'the suite left these in the work tree:' '  ?? scratch/')" ]
   rm -r scratch
-  touch "${TMPDIR}/left"
-  run suite "clean_tree '${before}'"
-  [ "${status}" -eq 1 ]
-  [[ ${output} == $'the suite left these in its temporary folder:\n  left\n'* ]]
-  rm "${TMPDIR}/left"
-  run suite "clean_tree '${before}'"
+  run suite 'clean_tree "${before}" "${folder}"'
   [ "${status}" -eq 0 ]
+  # Each place, alone, with what was left there.
+  local place
+  for place in "${TMPDIR}/left" "${HOME}/.cache/black/23.1.0/cache.pickle" "${folder}/left"; do
+    mkdir -p "$(dirname "${place}")" && touch "${place}"
+    run suite 'clean_tree "${before}" "${folder}"'
+    [ "${status}" -eq 1 ]
+    case ${place} in
+      "${TMPDIR}"/*) [[ ${output} == $'the suite left these in its temporary folder:\n  left\n'* ]] ;;
+      "${HOME}"/*) [[ ${output} == $'the suite left these in its HOME:\n  .cache\n  .cache/black\n'* ]] ;;
+      *) [[ ${output} == "the suite left these beside its temporary folder and HOME, in ${folder}:"$'\n  left\n'* ]] ;;
+    esac
+    rm -r "${TMPDIR:?}"/* "${HOME:?}"/.cache "${folder}/left" 2>/dev/null || true
+  done
+  run suite 'clean_tree "${before}" "${folder}"'
+  [ "${status}" -eq 0 ]
+}
+
+# start_suite LOG: the copy of test.sh run in the background, outside a
+# terminal, in a process group of its own (job control gives it one, which
+# a shell that is not interactive would otherwise share with it), with the
+# stand-ins first on PATH and input that no stage may read; its process is
+# ${suite}.
+start_suite() {
+  echo "the caller's input" >"${BATS_TEST_TMPDIR}/input"
+  set -m
+  PATH=${stubs}:${PATH} "${tree}/test.sh" <"${BATS_TEST_TMPDIR}/input" >"$1" 2>&1 &
+  suite=$!
+  set +m
+}
+
+@test "an interrupt, to the suite's process group or SIGTERM to the suite alone, ends the whole run, names the stage and cleans up" {
+  make_tree
+  # Every build hangs until it is stopped, says so, and then ends as a tool
+  # that takes the signal may, with a status of its own; nothing can be
+  # installed.
+  local hung=${BATS_TEST_TMPDIR}/hung stopped=${BATS_TEST_TMPDIR}/stopped
+  stub cmake "echo \$\$ >>$(printf '%q' "${hung}"); stopped=$(printf '%q' "${stopped}")
+trap 'kill \$!; echo \$\$ >>\"\${stopped}\"; exit 8' INT TERM; sleep 10 & wait"
+  stub apt-get 'exit 1'
+  stub sudo 'exit 1'
+  local case signal to status log=${BATS_TEST_TMPDIR}/log stage
+  for case in INT:group:130 TERM:suite:143; do
+    IFS=: read -r signal to status <<<"${case}"
+    rm -f "${hung}" "${stopped}"
+    # shellcheck disable=SC2030,SC2031  # for this test alone
+    export TMPDIR=${BATS_TEST_TMPDIR}/tmp-${signal}
+    mkdir -p "${TMPDIR}"
+    start_suite "${log}"
+    for _ in $(seq 100); do [ -s "${hung}" ] && break; sleep 0.1; done
+    [ -s "${hung}" ]
+    if [ "${to}" = group ]; then kill -"${signal}" -- "-${suite}"; else kill -"${signal}" "${suite}"; fi
+    local ended=0
+    wait "${suite}" || ended=$?
+    [ "${ended}" -eq "${status}" ]
+    # It stopped in the stage it was in, whose build got the signal; nothing
+    # ran after, nothing of that stage runs on, and the suite's folder is
+    # gone.
+    stage=$(sed -n 's/^=== \(.*\)$/\1/p' "${log}" | grep -v ': ' | tail -n 1)
+    [ "$(tail -n 1 "${log}")" = "=== interrupted by SIG${signal} in the stage ${stage}: the run stops" ]
+    [ "$(cat "${stopped}")" = "$(cat "${hung}")" ]
+    run grep -q '^stages: ' "${log}"
+    [ "${status}" -eq 1 ]
+    run kill -0 "$(head -n 1 "${hung}")"
+    [ "${status}" -ne 0 ]
+    [ -z "$(ls -A "${TMPDIR}")" ]
+  done
+}
+
+@test "the suite gives each stage a TMPDIR and HOME in its own folder, the caller's safe.directory and no input, and tidy fails on nothing listed" {
+  make_tree
+  # Each build says what it was given, and fails; the tidy stage's tools
+  # find nothing wrong; nothing can be installed.
+  local seen=${BATS_TEST_TMPDIR}/seen
+  # shellcheck disable=SC2016  # the stand-in's own script
+  stub cmake 'printf "%s|%s|%s|%s|%s\n" "${HOME-unset}" "${TMPDIR-unset}" "${GIT_CONFIG_COUNT-}" \
+  "${GIT_CONFIG_KEY_0-}=${GIT_CONFIG_VALUE_0-}" "$(readlink /proc/$$/fd/0)" >>'"$(printf '%q' "${seen}")"'
+exit 1'
+  local tool
+  for tool in apt-get sudo; do stub "${tool}" 'exit 1'; done
+  for tool in clang-format clang-tidy shellcheck black flake8; do stub "${tool}" 'exit 0'; done
+  mkdir -p home
+  git_ config --file home/.gitconfig --add safe.directory /the/caller/s/checkout
+  # shellcheck disable=SC2030,SC2031  # for this test alone
+  export TMPDIR=${BATS_TEST_TMPDIR}/tmp HOME=${PWD}/home
+  mkdir -p "${TMPDIR}"
+  start_suite log
+  local ended=0
+  wait "${suite}" || ended=$?
+  [ "${ended}" -eq 1 ]
+  [ -s "${seen}" ]
+  local home tmp count setting input
+  while IFS='|' read -r home tmp count setting input; do
+    [ "${home}" = unset ] || [[ ${home} == "${TMPDIR}"/hunchline-suite.*/home ]]
+    [[ ${tmp} == "${TMPDIR}"/hunchline-suite.*/tmp* ]]
+    [ "${home}" = unset ] || [ "${count}|${setting}" = "1|safe.directory=/the/caller/s/checkout" ]
+    [ "${input}" = /dev/null ]
+  done <"${seen}"
+  grep -q '^=== tidy: FAILED' log
+  grep -q '^clang-format: no file to check$' log
+  [ -z "$(ls -A "${TMPDIR}")" ]
+}
+
+@test "the caller's safe.directory still lets the suite's git read a checkout another user owns, in the suite's own HOME" {
+  [ "$(id -u)" -eq 0 ] || skip "only root can give the checkout to another user"
+  git_ init -q repo
+  chown 65534 repo repo/.git
+  mkdir home
+  git_ config --file home/.gitconfig --add safe.directory "${PWD}/repo"
+  HOME=${PWD}/home run suite 'HOME=/nonexistent git -C repo status --porcelain'
+  [ "${status}" -ne 0 ]
+  [[ ${output} == *"dubious ownership"* ]]
+  HOME=${PWD}/home run suite 'keep_safe_directories && HOME=/nonexistent git -C repo status --porcelain'
+  [ "${status}" -eq 0 ]
+  [ -z "${output}" ]
 }
 
 # Every tool line of the stages that look for theirs before they run.
@@ -83,6 +196,8 @@ stage_tools() {
     cross_tools "${triplet}" "${compiler}" "${qemu}"
   done < <(cross_targets)
   install_tools
+  reproducible_tools
+  reproducible_variation_tools
   tidy_tools
   python_tools
 }
@@ -111,8 +226,8 @@ not_installed() {
 @test "a stage lacks the package of each tool it finds in none of its forms, named once" {
   # shellcheck source=scripts/suite.sh
   source "${source_tree}/scripts/suite.sh"
-  local here=${BATS_TEST_TMPDIR}/present
-  touch "${here}"
+  # A file's path holds no space, as the lists' lines take it.
+  local here=/dev/null
   [ "$(printf '%s\n' "sh coreutils" "no-such-tool-a pkg-a" "no-such-tool-b|sh pkg-b" \
     "${here} pkg-c" "${here}.missing pkg-d" "no-such-tool-c pkg-a" "no-such-tool-e|${here}.gone pkg-e" |
     lacking)" = "pkg-a pkg-d pkg-e" ]
@@ -141,7 +256,7 @@ not_installed() {
   [ -z "$(grep -o '([^)]*)' <<<"${lacks}" | tr -d '()' | not_installed)" ]
 }
 
-@test "the release-archives stage skips, saying why, where mandoc is missing, and fails on a skip under CI" {
+@test "the release-archives stage skips, saying why, where mandoc is missing, and fails on a skip under CI or a failed build" {
   make_tree
   PATH=$(path_without mandoc) SOURCE_DATE_EPOCH=1 run "${tree}/tests/packaging/archives_test.sh"
   [ "${status}" -eq 77 ]
@@ -154,4 +269,71 @@ not_installed() {
   [ "${status}" -eq 1 ]
   [[ ${output} == *"i686-linux-gnu-g++ is not installed"*"FAIL: under CI release.sh skipped archives"* ]]
   [[ ${output} == *"1 checks failed" ]]
+  # A build that failed after a skip, with nothing made, is no skip: with
+  # a Windows row first in the table, its compiler missing, and the first
+  # Linux build failing.
+  awk 'NR == FNR { if ($1 == "windows-x64") row = $0; next }
+    $1 == "windows-x64" { next } { print } $1 == "preset" { print row }' \
+    "${tree}/scripts/targets.txt" "${tree}/scripts/targets.txt" >targets.txt
+  mv targets.txt "${tree}/scripts/targets.txt"
+  rm "${stubs}/x86_64-w64-mingw32-g++"
+  mv "${stubs}/cmake" "${stubs}/cmake-stand-in"
+  # shellcheck disable=SC2016  # the stand-in's own script
+  stub cmake '[ "$2" != release ] || exit 1; exec "$(dirname "$0")/cmake-stand-in" "$@"'
+  PATH=${stubs}:$(path_without 'x86_64-w64-mingw32-g++*') SOURCE_DATE_EPOCH=1 \
+    run "${tree}/tests/packaging/archives_test.sh"
+  [ "${status}" -eq 1 ]
+  [[ ${output} == *"--- windows-x64: skipped"*"release-tarball: failed"*"FAIL: release.sh failed"* ]]
+}
+
+@test "the release-archives stage fails, and skips for no tool, on an archive for a CPU that no row names" {
+  make_tree
+  # The .debs' builds name their archives for the CPU as the tarballs do
+  # (x86_64, not amd64): no row's Debian name.
+  mv "${stubs}/cmake" "${stubs}/cmake-stand-in"
+  stub cmake '"$(dirname "$0")/cmake-stand-in" "$@" || exit
+for record in build/package-*-deb/archive.txt; do
+  [ ! -e "${record}" ] || sed -i "s/_amd64\.deb deb \(.*\) amd64$/_x86_64.deb deb \1 x86_64/" "${record}"
+done'
+  PATH=${stubs}:${PATH} SOURCE_DATE_EPOCH=1 run "${tree}/tests/packaging/archives_test.sh"
+  [ "${status}" -eq 1 ]
+  [[ ${output} == *"FAIL: hunchline_1.0.0_x86_64.deb: a deb for x86_64, which no row of the table of targets names"* ]]
+  [[ ${output} != *"skipped"*"missing"* ]]
+  [[ ${output} == *"1 checks failed" ]]
+}
+
+@test "the reproducible stage fails where release.sh made no archive, and skips naming what it lacks" {
+  command -v reprotest >/dev/null || skip "reprotest is not installed (Debian package reprotest)"
+  make_tree
+  # A release.sh that makes nothing and says all is well, and preset
+  # builds that make their game.
+  printf '%s\n' '#!/bin/sh' 'for dir; do :; done' 'mkdir -p "${dir}" && : >"${dir}/SHA256SUMS" && : >"${dir}/archives.txt"' \
+    >"${tree}/release.sh"
+  stub cmake 'mkdir -p build/release && echo game >build/release/hunchline'
+  commit_tree
+  PATH=${stubs}:${PATH} run "${tree}/tests/packaging/reproducible_test.sh"
+  # shellcheck disable=SC2031  # the caller's, which no test here changes
+  local tmp=${TMPDIR:-/tmp}
+  if [[ ${tmp} == *[^[:alnum:]._/+-]* ]]; then
+    # reprotest cannot build where the path would be split or expanded.
+    [ "${status}" -eq 77 ]
+    [[ ${output} == "skipped: reprotest cannot build below ${tmp}/"*", whose path holds what a shell would split or expand (point TMPDIR at a folder whose path does not)" ]]
+  else
+    [ "${status}" -eq 1 ]
+    [[ ${output} == *"FAIL: release.sh made no archive, so nothing was compared"* ]]
+    [[ ${output} == *"1 checks failed" ]]
+    # Where a variation cannot be had, it is not asked of reprotest, and the
+    # stage says why.
+    PATH=${stubs}:$(path_without disorderfs) run "${tree}/tests/packaging/reproducible_test.sh"
+    [[ ${output} == *$'\nnot varied: fileordering: disorderfs is not installed (Debian package disorderfs)\n'* ]]
+    [[ ${output} == *'build "experiment-1": '*'FIX fileordering'* ]]
+    [[ ${output} == *"1 checks failed" ]]
+    # Under CI, which installs it, that is a fault.
+    PATH=${stubs}:$(path_without disorderfs) CI=true run "${tree}/tests/packaging/reproducible_test.sh"
+    [[ ${output} == *"FAIL: under CI disorderfs is not installed, though CI installs it"* ]]
+  fi
+  rm "${stubs}/mandoc"
+  PATH=${stubs}:$(path_without mandoc) run "${tree}/tests/packaging/reproducible_test.sh"
+  [ "${status}" -eq 77 ]
+  [ "${output}" = "skipped: missing mandoc (mandoc) (.ci/run installs them)" ]
 }
