@@ -41,7 +41,7 @@ struct Option {
 // Every option, in the order the help lists them. The help and its usage
 // line are written from it, and a test holds the manual page and README.md
 // to it.
-inline constexpr std::array<Option, 3> kOptions{{
+inline constexpr auto kOptions = std::to_array<Option>({
     {Request::Help, "show this help and exit", {"-h", "--help"}, {"-?", "/?", "/h", "/help"}},
     {Request::Version,
      "show the program's name and version and exit",
@@ -50,7 +50,7 @@ inline constexpr std::array<Option, 3> kOptions{{
     // Its request is the one of every command line whose first option it
     // is, since only words can follow it.
     {Request::Play, "end the options; other words are ignored", {"--"}, {}},
-}};
+});
 
 // The entry of kOptions that `argument` spells on this host, or null.
 const Option* FindOption(const HostConventions& host, std::string_view argument);
