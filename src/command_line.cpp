@@ -224,10 +224,12 @@ void Refuse(Console& console, const HostConventions& host, std::string_view opti
   const Shown shown = Show(option);
   const std::string_view meant = Meant(host, option);
   const bool near = !meant.empty();
-  console.ErrorLine({HUNCHLINE_PROGRAM ": unknown option '",
+  constexpr std::string_view kUnknown = HUNCHLINE_PROGRAM ": unknown option '";
+  constexpr std::string_view kListed = "'" HUNCHLINE_PROGRAM " --help' lists the options";
+  console.ErrorLine({kUnknown,
                      {shown.bytes.data(), shown.length},
                      shown.cut ? "...'; " : "'; ",
-                     near ? "did you mean '" : "'" HUNCHLINE_PROGRAM " --help' lists the options",
+                     near ? "did you mean '" : kListed,
                      meant,
                      near ? "'?" : ""});
 }
