@@ -48,7 +48,9 @@ constexpr std::size_t Longest(const Option& option) {
 }
 static_assert(Longest(std::ranges::max(kOptions, {}, Longest)) <= kLongestSpelling);
 
-// A byte in lower case, as the C locale, the program's, has it.
+// A byte in lower case, as the C locale, the program's, has it; and a
+// value that no byte has.
+constexpr int kNoByte = 256;
 int Folded(char c) {
   return std::tolower(static_cast<unsigned char>(c));
 }
@@ -102,15 +104,22 @@ std::size_t Distance(std::string_view typed, std::string_view spelling) {
   std::array<std::size_t, kLongestSpelling + 1> last{};
   std::array<std::size_t, kLongestSpelling + 1> row{};
   for (std::size_t j = 0; j <= spelling.size(); ++j) last[j] = j;
+  // The byte before each, which no byte equals at the start.
+  int typedBefore = kNoByte;
   for (std::size_t i = 1; i <= typed.size(); ++i) {
+    const int typedByte = Folded(typed[i - 1]);
+    int spellingBefore = kNoByte;
     row[0] = i;
     for (std::size_t j = 1; j <= spelling.size(); ++j) {
-      const bool same = Folded(typed[i - 1]) == Folded(spelling[j - 1]);
-      row[j] = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + (same ? 0 : 1)});
-      const bool swapped = i > 1 && j > 1 && Folded(typed[i - 1]) == Folded(spelling[j - 2]) &&
-                           Folded(typed[i - 2]) == Folded(spelling[j - 1]);
-      if (swapped) row[j] = std::min(row[j], before[j - 2] + 1);
+      const int spellingByte = Folded(spelling[j - 1]);
+      const std::size_t replaced = last[j - 1] + (typedByte == spellingByte ? 0 : 1);
+      row[j] = std::min({last[j] + 1, row[j - 1] + 1, replaced});
+      if (typedByte == spellingBefore && typedBefore == spellingByte) {
+        row[j] = std::min(row[j], before[j - 2] + 1);
+      }
+      spellingBefore = spellingByte;
     }
+    typedBefore = typedByte;
     before = last;
     last = row;
   }
@@ -203,18 +212,18 @@ struct Shown {
 
 Shown Show(std::string_view option) {
   Shown shown{};
-  std::size_t at = 0;
-  while (at < option.size()) {
-    const std::size_t length = CharacterLength(option.substr(at));
-    const std::string_view character = option.substr(at, std::max<std::size_t>(length, 1));
+  std::string_view rest = option;
+  while (!rest.empty()) {
+    const std::size_t length = CharacterLength(rest);
+    const std::string_view character = rest.substr(0, std::max<std::size_t>(length, 1));
     const bool replaced = length == 0 || IsControl(character);
     const std::string_view as = replaced ? "?" : character;
     if (shown.length + as.size() > shown.bytes.size()) break;
     std::ranges::copy(as, shown.bytes.begin() + static_cast<std::ptrdiff_t>(shown.length));
     shown.length += as.size();
-    at += character.size();
+    rest.remove_prefix(character.size());
   }
-  shown.cut = at < option.size();
+  shown.cut = !rest.empty();
   return shown;
 }
 
@@ -290,12 +299,9 @@ void Options(Console& console, const HostConventions& host) {
     const std::size_t end = 2 + JoinedWidth(host, option, ", ");
     console.Put("  ");
     PutJoined(console, host, option, ", ");
-    if (end + 2 > kPurposeColumn) {
-      console.Put("\n");
-      Spaces(console, kPurposeColumn);
-    } else {
-      Spaces(console, kPurposeColumn - end);
-    }
+    const bool ownLine = end + 2 > kPurposeColumn;
+    if (ownLine) console.Put("\n");
+    Spaces(console, ownLine ? kPurposeColumn : kPurposeColumn - end);
     Line(console, option.purpose);
   }
   if (host.windowsOptions) {

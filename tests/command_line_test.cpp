@@ -74,6 +74,8 @@ std::vector<CommandLineCase> Cases() {
       {"--hlep", kPosix, {"hunchline", "--hlep"}, Answer::Refusal, "--hlep", "--help"},
       {"--halp", kPosix, {"hunchline", "--halp"}, Answer::Refusal, "--halp", "--help"},
       {"--verson", kPosix, {"hunchline", "--verson"}, Answer::Refusal, "--verson", "--version"},
+      {"--hlp", kPosix, {"hunchline", "--hlp"}, Answer::Refusal, "--hlp", "--help"},
+      {"--hellp", kPosix, {"hunchline", "--hellp"}, Answer::Refusal, "--hellp", "--help"},
       {"--vresoin", kPosix, {"hunchline", "--vresoin"}, Answer::Refusal, "--vresoin", "--version"},
       {"--he", kPosix, {"hunchline", "--he"}, Answer::Refusal, "--he", "--help"},
       {"--help=x", kPosix, {"hunchline", "--help=x"}, Answer::Refusal, "--help=x", "--help"},
@@ -92,6 +94,8 @@ std::vector<CommandLineCase> Cases() {
       {"as near two", kWindows, {"hunchline", "-help"}, Answer::Refusal, "-help", "--help"},
       // Far misses are refused as before.
       {"--heal", kPosix, {"hunchline", "--heal"}, Answer::Refusal, "--heal"},
+      {"--hp", kPosix, {"hunchline", "--hp"}, Answer::Refusal, "--hp"},
+      {"--ehpl", kPosix, {"hunchline", "--ehpl"}, Answer::Refusal, "--ehpl"},
       {"--vresoni", kPosix, {"hunchline", "--vresoni"}, Answer::Refusal, "--vresoni"},
       {"--verbose", kPosix, {"hunchline", "--verbose"}, Answer::Refusal, "--verbose"},
       {"-x", kPosix, {"hunchline", "-x"}, Answer::Refusal, "-x"},
@@ -144,14 +148,15 @@ std::vector<CommandLineCase> Cases() {
        "-\u00e9\u20ac\ud7ff\U00010000\U0010FFFF"},
       {"bytes that begin no character",
        kPosix,
-       // A stray continuation, bytes no UTF-8 has, a sequence cut short at
-       // the end and before a letter, overlong forms, a surrogate, and
-       // beyond U+10FFFF.
+       // A stray continuation, bytes no UTF-8 has, a sequence cut short
+       // before a letter, before DEL and before the byte C0 (both just
+       // outside the range of a continuation), overlong forms, a
+       // surrogate, beyond U+10FFFF, and one cut short at the end.
        {"hunchline",
-        "-\xa0\xff\xfe\xe2\x82x\xc0\xaf\xe0\x80\xaf\xf0\x8f\xbf\xbf\xed\xa0\x80"
-        "\xf4\x90\x80\x80\xc3"},
+        "-\xa0\xff\xfe\xe2\x82x\xe2\x82\x7f\xe2\x82\xc0\xc0\xaf\xe0\x80\xaf\xf0\x8f\xbf\xbf"
+        "\xed\xa0\x80\xf4\x90\x80\x80\xc3"},
        Answer::Refusal,
-       "-" + std::string(3, '?') + "??x" + std::string(2 + 3 + 4 + 3 + 4 + 1, '?')},
+       "-" + std::string(3, '?') + "??x" + std::string(3 + 3 + 2 + 3 + 4 + 3 + 4 + 1, '?')},
       {"words play", kPosix, {"hunchline", "help", "", "-", "/?", "/x"}, Answer::Plays},
       {"-- ends the options", kWindows, {"hunchline", "--", "--help", "/?", "-x"}, Answer::Plays},
       {"an answer before --", kPosix, {"hunchline", "--version", "--"}, Answer::Version},
