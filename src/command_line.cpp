@@ -228,8 +228,10 @@ Shown Show(std::string_view option) {
 }
 
 // Says on the error stream that `option` is not one the program knows, in
-// one line, naming the option most likely meant where one is near.
-void Refuse(Console& console, const HostConventions& host, std::string_view option) {
+// one line, naming the option most likely meant where one is near. Cold,
+// as the help is: each runs once at most, so the compiler makes them small
+// rather than fast.
+[[gnu::cold]] void Refuse(Console& console, const HostConventions& host, std::string_view option) {
   const Shown shown = Show(option);
   const std::string_view meant = Meant(host, option);
   const bool near = !meant.empty();
@@ -310,7 +312,7 @@ void Options(Console& console, const HostConventions& host) {
   }
 }
 
-void Help(Console& console, const HostConventions& host) {
+[[gnu::cold]] void Help(Console& console, const HostConventions& host) {
   Usage(console, host);
   console.Put(
       "\n"
