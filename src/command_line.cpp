@@ -137,7 +137,7 @@ std::size_t Nearness(std::string_view typed, std::string_view spelling) {
   const std::size_t distance = Distance(typed, spelling);
   const std::size_t letters = spelling.size() - spelling.find_first_not_of("-/");
   const std::size_t shorter = std::min(typed.size(), spelling.size());
-  const bool begins = SameIgnoringCase(typed.substr(0, shorter), spelling.substr(0, shorter));
+  const bool begins = SameIgnoringCase({typed.data(), shorter}, {spelling.data(), shorter});
   return distance <= letters / 3 || begins ? distance : kFar;
 }
 
@@ -215,7 +215,9 @@ Shown Show(std::string_view option) {
   std::string_view rest = option;
   while (!rest.empty()) {
     const std::size_t length = CharacterLength(rest);
-    const std::string_view character = rest.substr(0, std::max<std::size_t>(length, 1));
+    // Not substr, whose check of its start would bring in the C++ runtime
+    // where the compiler does not inline it.
+    const std::string_view character{rest.data(), std::max<std::size_t>(length, 1)};
     const bool replaced = length == 0 || IsControl(character);
     const std::string_view as = replaced ? "?" : character;
     if (shown.length + as.size() > shown.bytes.size()) break;
