@@ -705,6 +705,7 @@ enum class Response : std::uint8_t { Help, Version, Refusal, Game };
 struct Reply {
   Response response;
   std::string shown{};  // a refused option, as the refusal names it
+  std::string meant{};  // the option it names as the one meant, if any
 };
 
 struct ArgumentsCase {
@@ -729,13 +730,13 @@ ArgumentsCase Both(const char* name, std::vector<std::string> arguments, const R
   return Each(name, std::move(arguments), reply, reply);
 }
 
-Reply RefusalOf(const std::string& option) {
-  return {Response::Refusal, option};
+Reply RefusalOf(const std::string& option, const std::string& meant = "") {
+  return {Response::Refusal, option, meant};
 }
 
-// A refusal of the first argument.
-ArgumentsCase Refused(const char* name, const std::string& option) {
-  return Both(name, {option}, RefusalOf(option));
+// A refusal of the first argument, with the option meant where one is near.
+ArgumentsCase Refused(const char* name, const std::string& option, const std::string& meant = "") {
+  return Both(name, {option}, RefusalOf(option, meant));
 }
 
 // Every form of the command line that matters to a player, natively and on
@@ -745,21 +746,24 @@ std::vector<ArgumentsCase> ArgumentsCases() {
   const Reply help{Response::Help};
   const Reply version{Response::Version};
   const Reply game{Response::Game};
-  return {
+  std::vector<ArgumentsCase> cases = {
       Both("NoArguments", {}, game),
       Both("Help", {"--help"}, help),
       Both("ShortHelp", {"-h"}, help),
       Both("Version", {"--version"}, version),
       Both("ShortVersion", {"-V"}, version),
       Both("VersionAfterAWord", {"x", "--version"}, version),
-      Refused("LowerCaseV", "-v"),
-      Refused("HelpCutShort", "--he"),
-      Refused("HelpWithAValue", "--help=x"),
-      Refused("HelpInCapitals", "--HELP"),
-      Refused("HelpWithOneDash", "-help"),
+      // A near miss names the option meant; a far one, the help.
+      Refused("LowerCaseV", "-v", "-V"),
+      Refused("HelpCutShort", "--he", "--help"),
+      Refused("HelpWithAValue", "--help=x", "--help"),
+      Refused("HelpInCapitals", "--HELP", "--help"),
+      Refused("HelpWithOneDash", "-help", "--help"),
+      Refused("HelpMisspelt", "--hlep", "--help"),
+      Refused("VersionMisspelt", "--verison", "--version"),
       Refused("Bogus", "--bogus"),
       Refused("UnknownLetter", "-x"),
-      Refused("VersionMisspelt", "--verison"),
+      Refused("Verbose", "--verbose"),
       Each("DashQuestionMark", {"-?"}, RefusalOf("-?"), help),
       Both("DoubleDash", {"--"}, game),
       Both("HelpAfterDoubleDash", {"--", "--help"}, game),
@@ -774,7 +778,20 @@ std::vector<ArgumentsCase> ArgumentsCases() {
       Each("SlashV", {"/V"}, game, version),
       Each("SlashVersionInMixedCase", {"/VeRsIoN"}, game, version),
       Each("UnknownSlashForm", {"/x"}, game, RefusalOf("/x")),
+      Each("SlashVersionMisspelt", {"/verison"}, game, RefusalOf("/verison", "/version")),
   };
+  // The refusal is UTF-8: a character across the 64-byte cut is left out
+  // whole, and controls, C1 ones too, encoded or raw, and bytes that begin
+  // no character are each shown as '?'. Natively only: a Windows program
+  // gets its arguments in the ANSI code page, which wine chooses by the
+  // locale it runs in, so what bytes reach the game there is the machine's.
+  if (!kWindows) {
+    cases.push_back(Both("CharacterAcrossTheCut", {"--" + std::string(61, 'a') + "\u00e9"},
+                         RefusalOf("--" + std::string(61, 'a') + "...")));
+    cases.push_back(
+        Both("Controls", {"-\u0085\u009b[2J\x9b\xff\x1b\u00e9"}, RefusalOf("-??[2J???\u00e9")));
+  }
+  return cases;
 }
 
 class BinaryArguments : public ::testing::TestWithParam<ArgumentsCase> {};
@@ -799,7 +816,7 @@ TEST_P(BinaryArguments, AnswersRefusesOrPlays) {
   EXPECT_EQ(Mismatch(AsNative(outcome.output), expected), "");
   const bool refused = reply.response == Response::Refusal;
   EXPECT_EQ(AsNative(outcome.errors),
-            refused ? hunchline::testing::Refusal(ProgramName(), reply.shown) : "");
+            refused ? hunchline::testing::Refusal(ProgramName(), reply.shown, reply.meant) : "");
   EXPECT_EQ(outcome.status, refused ? 2 : 0);
 }
 

@@ -27,6 +27,7 @@ struct CommandLineCase {
   std::vector<const char*> arguments;  // the program's name first
   Answer answer;
   std::string shown{};  // a refused option, as the refusal names it
+  std::string meant{};  // the option it names as the one meant, if any
 };
 
 // Leaves at the main menu, after the welcome screen took its key.
@@ -34,6 +35,19 @@ const std::string kScript = "\n3\n";
 
 // An option longer than a refusal shows.
 const std::string kLong = "--" + std::string(98, 'x');
+// Options whose 64th and 65th bytes are one character, which the refusal
+// leaves out whole, and one whose last character ends on the 64th byte.
+const std::string kAcrossTheCut = "--" + std::string(61, 'a') + "\u00e9";
+const std::string kFourBytesAcrossTheCut = "--" + std::string(60, 'a') + "\U0001F600";
+const std::string kEndsOnTheCut = "--" + std::string(60, 'a') + "\u00e9";
+// Controls of two bytes each, every one shown as one '?', so that the whole
+// option fits.
+std::string Repeated(std::string_view text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+const std::string kManyControls = "-" + Repeated("\u0085", 40) + "z";
 
 std::vector<CommandLineCase> Cases() {
   return {
@@ -52,13 +66,45 @@ std::vector<CommandLineCase> Cases() {
        {"hunchline", "--verbose", "--help"},
        Answer::Refusal,
        "--verbose"},
-      {"-v", kPosix, {"hunchline", "-v"}, Answer::Refusal, "-v"},
-      {"--he", kPosix, {"hunchline", "--he"}, Answer::Refusal, "--he"},
-      {"--help=x", kPosix, {"hunchline", "--help=x"}, Answer::Refusal, "--help=x"},
-      {"--HELP", kWindows, {"hunchline", "--HELP"}, Answer::Refusal, "--HELP"},
-      {"-help", kPosix, {"hunchline", "-help"}, Answer::Refusal, "-help"},
+      // Near misses name the option meant: a letter off, two swapped, a
+      // case, a dash, a prefix either way; as near as the spelling's length
+      // allows (a third of its letters), and the nearest first.
+      {"-v", kPosix, {"hunchline", "-v"}, Answer::Refusal, "-v", "-V"},
+      {"--verison", kPosix, {"hunchline", "--verison"}, Answer::Refusal, "--verison", "--version"},
+      {"--hlep", kPosix, {"hunchline", "--hlep"}, Answer::Refusal, "--hlep", "--help"},
+      {"--halp", kPosix, {"hunchline", "--halp"}, Answer::Refusal, "--halp", "--help"},
+      {"--verson", kPosix, {"hunchline", "--verson"}, Answer::Refusal, "--verson", "--version"},
+      {"--hlp", kPosix, {"hunchline", "--hlp"}, Answer::Refusal, "--hlp", "--help"},
+      {"--hellp", kPosix, {"hunchline", "--hellp"}, Answer::Refusal, "--hellp", "--help"},
+      {"--vresoin", kPosix, {"hunchline", "--vresoin"}, Answer::Refusal, "--vresoin", "--version"},
+      {"--he", kPosix, {"hunchline", "--he"}, Answer::Refusal, "--he", "--help"},
+      {"--help=x", kPosix, {"hunchline", "--help=x"}, Answer::Refusal, "--help=x", "--help"},
+      {"--HELP", kWindows, {"hunchline", "--HELP"}, Answer::Refusal, "--HELP", "--help"},
+      {"-help", kPosix, {"hunchline", "-help"}, Answer::Refusal, "-help", "--help"},
+      {"a version that runs on",
+       kPosix,
+       {"hunchline", "--versionnnnnnnnnnnnnnnnnnn"},
+       Answer::Refusal,
+       "--versionnnnnnnnnnnnnnnnnnn",
+       "--version"},
+      {"/verison", kWindows, {"hunchline", "/verison"}, Answer::Refusal, "/verison", "/version"},
+      {"/VERISON", kWindows, {"hunchline", "/VERISON"}, Answer::Refusal, "/VERISON", "/version"},
+      {"-v there", kWindows, {"hunchline", "-v"}, Answer::Refusal, "-v", "-V"},
+      {"/hlep", kWindows, {"hunchline", "/hlep"}, Answer::Refusal, "/hlep", "/help"},
+      {"as near two", kWindows, {"hunchline", "-help"}, Answer::Refusal, "-help", "--help"},
+      // Far misses are refused as before.
+      {"--heal", kPosix, {"hunchline", "--heal"}, Answer::Refusal, "--heal"},
+      {"--hp", kPosix, {"hunchline", "--hp"}, Answer::Refusal, "--hp"},
+      {"--ehpl", kPosix, {"hunchline", "--ehpl"}, Answer::Refusal, "--ehpl"},
+      {"--vresoni", kPosix, {"hunchline", "--vresoni"}, Answer::Refusal, "--vresoni"},
+      {"--verbose", kPosix, {"hunchline", "--verbose"}, Answer::Refusal, "--verbose"},
+      {"-x", kPosix, {"hunchline", "-x"}, Answer::Refusal, "-x"},
       {"-? elsewhere", kPosix, {"hunchline", "-?"}, Answer::Refusal, "-?"},
+      {"/x", kWindows, {"hunchline", "/x"}, Answer::Refusal, "/x"},
       {"---", kPosix, {"hunchline", "---"}, Answer::Refusal, "---"},
+      // The refusal is UTF-8 whatever the option holds: controls (C0, DEL,
+      // C1) and bytes that begin no character are each shown as '?', and
+      // the cut at 64 bytes leaves a character out whole.
       {"control bytes shown as ?",
        kPosix,
        {"hunchline", "-\x1b[2J \n\x7f~"},
@@ -69,6 +115,48 @@ std::vector<CommandLineCase> Cases() {
        {"hunchline", kLong.c_str()},
        Answer::Refusal,
        kLong.substr(0, 64) + "..."},
+      {"a character across the cut",
+       kPosix,
+       {"hunchline", kAcrossTheCut.c_str()},
+       Answer::Refusal,
+       kAcrossTheCut.substr(0, 63) + "..."},
+      {"four bytes across the cut",
+       kPosix,
+       {"hunchline", kFourBytesAcrossTheCut.c_str()},
+       Answer::Refusal,
+       kFourBytesAcrossTheCut.substr(0, 62) + "..."},
+      {"a character up to the cut",
+       kPosix,
+       {"hunchline", kEndsOnTheCut.c_str()},
+       Answer::Refusal,
+       kEndsOnTheCut},
+      {"C1 controls, encoded",
+       kPosix,
+       {"hunchline", "-\u0080\u0085x\u009b\u009f\u00a0"},
+       Answer::Refusal,
+       "-??x??\u00a0"},
+      {"C1 controls, raw", kPosix, {"hunchline", "-\x80\x85\x9b\x9fz"}, Answer::Refusal, "-????z"},
+      {"the cut counts what is shown",
+       kPosix,
+       {"hunchline", kManyControls.c_str()},
+       Answer::Refusal,
+       "-" + std::string(40, '?') + "z"},
+      {"characters of every length",
+       kPosix,
+       {"hunchline", "-\u00e9\u20ac\ud7ff\U00010000\U0010FFFF"},
+       Answer::Refusal,
+       "-\u00e9\u20ac\ud7ff\U00010000\U0010FFFF"},
+      {"bytes that begin no character",
+       kPosix,
+       // A stray continuation, bytes no UTF-8 has, a sequence cut short
+       // before a letter, before DEL and before the byte C0 (both just
+       // outside the range of a continuation), overlong forms, a
+       // surrogate, beyond U+10FFFF, and one cut short at the end.
+       {"hunchline",
+        "-\xa0\xff\xfe\xe2\x82x\xe2\x82\x7f\xe2\x82\xc0\xc0\xaf\xe0\x80\xaf\xf0\x8f\xbf\xbf"
+        "\xed\xa0\x80\xf4\x90\x80\x80\xc3"},
+       Answer::Refusal,
+       "-" + std::string(3, '?') + "??x" + std::string(3 + 3 + 2 + 3 + 4 + 3 + 4 + 1, '?')},
       {"words play", kPosix, {"hunchline", "help", "", "-", "/?", "/x"}, Answer::Plays},
       {"-- ends the options", kWindows, {"hunchline", "--", "--help", "/?", "-x"}, Answer::Plays},
       {"an answer before --", kPosix, {"hunchline", "--version", "--"}, Answer::Version},
@@ -82,7 +170,12 @@ std::vector<CommandLineCase> Cases() {
       {"/V", kWindows, {"hunchline", "/V"}, Answer::Version},
       {"/Version", kWindows, {"hunchline", "/Version"}, Answer::Version},
       {"-h there too", kWindows, {"hunchline", "-h"}, Answer::Help},
-      {"another slash form", kWindows, {"hunchline", "/helpme"}, Answer::Refusal, "/helpme"},
+      {"another slash form",
+       kWindows,
+       {"hunchline", "/helpme"},
+       Answer::Refusal,
+       "/helpme",
+       "/help"},
       {"a slash alone is a word", kWindows, {"hunchline", "/", "-"}, Answer::Plays},
   };
 }
@@ -102,7 +195,8 @@ TEST(CommandLine, AnswersRefusesOrPlaysAsWithoutWords) {
                                  : c.answer == Answer::Plays ? played
                                                              : "";
     EXPECT_EQ(console.transcript, expected);
-    EXPECT_EQ(console.errors, c.answer == Answer::Refusal ? Refusal("hunchline", c.shown) : "");
+    EXPECT_EQ(console.errors,
+              c.answer == Answer::Refusal ? Refusal("hunchline", c.shown, c.meant) : "");
     EXPECT_EQ(status, c.answer == Answer::Refusal ? 2 : 0);
     if (c.answer != Answer::Plays) {
       EXPECT_EQ(console.rawReads, 0);

@@ -1,6 +1,7 @@
 // The help as the player sees it, whole, spelled out for the tests from the
-// parts that differ between builds. Nothing here depends on the game, so
-// that the end-to-end tests of the built programs use it too.
+// parts that differ between builds, and the refusal of an option. Nothing
+// here depends on the game, so that the end-to-end tests of the built
+// programs use it too.
 #pragma once
 
 #include <string>
@@ -16,19 +17,24 @@ struct HelpParts {
 };
 
 inline std::string Help(const HelpParts& parts) {
+  const std::string usage = "Usage: " + std::string(parts.program) + " ";
+  // The Windows forms take two lines, the second set under the first.
+  const std::string synopsis = parts.windows ? "[-h | --help | -? | /? | /h | /help]\n" +
+                                                   std::string(usage.size(), ' ') +
+                                                   "[-V | --version | /v | /version] [--]\n"
+                                             : "[-h | --help] [-V | --version] [--]\n";
   const std::string options =
       parts.windows ? "  -h, --help, -?, /?, /h, /help\n"
                       "                 show this help and exit\n"
                       "  -V, --version, /v, /version\n"
                       "                 show the program's name and version and exit\n"
                       "  --             end the options; other words are ignored\n"
+                      "\n"
                       "The forms with / may be typed in any case, such as /H.\n"
                     : "  -h, --help     show this help and exit\n"
                       "  -V, --version  show the program's name and version and exit\n"
                       "  --             end the options; other words are ignored\n";
-  return "Usage: " + std::string(parts.program) +
-         (parts.windows ? " [-h | --help | /? | -V | --version | /v] [--]\n"
-                        : " [-h | --help | -V | --version] [--]\n") +
+  return usage + synopsis +
          "\n"
          "Hunchline, a number-guessing game for the text console: find the whole\n"
          "number it thinks of, from 1 to a maximum (100 unless you change it),\n"
@@ -43,10 +49,13 @@ inline std::string Help(const HelpParts& parts) {
 }
 
 // What the program writes on standard error, and nothing else, when it
-// refuses an option: `shown` is the option as the refusal names it.
-inline std::string Refusal(std::string_view program, std::string_view shown) {
-  return std::string(program) + ": unknown option '" + std::string(shown) + "'; '" +
-         std::string(program) + " --help' lists the options\n";
+// refuses an option: `shown` is the option as the refusal names it, and
+// `meant` the option it names as the one meant, where one is near.
+inline std::string Refusal(std::string_view program, std::string_view shown,
+                           std::string_view meant = {}) {
+  const std::string hint = meant.empty() ? "'" + std::string(program) + " --help' lists the options"
+                                         : "did you mean '" + std::string(meant) + "'?";
+  return std::string(program) + ": unknown option '" + std::string(shown) + "'; " + hint + "\n";
 }
 
 }  // namespace hunchline::testing

@@ -1,0 +1,233 @@
+// The table of options (kOptions, src/command_line.hpp) held to every place
+// that documents the options, in both directions: the help as the program
+// writes it, the manual page's SYNOPSIS and the tags of its OPTIONS, each
+// as one system's players read it (without the other system's passages, as
+// cmake/SystemPage.cmake renders it), and README.md. Each place names every
+// spelling that the table gives its system and none that it does not; the
+// help and the page also keep each option's spellings together, in a group
+// ([-h | --help]) or an entry of their own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command_line.hpp"
+#include "scripted_console.hpp"
+
+#ifndef HUNCHLINE_SOURCE_DIR
+#error "HUNCHLINE_SOURCE_DIR must name the source tree"
+#endif
+#ifndef HUNCHLINE_PAGES_DIR
+#error "HUNCHLINE_PAGES_DIR must name the folder of the page as each system renders it"
+#endif
+
+namespace hunchline::testing {
+namespace {
+
+using Spellings = std::set<std::string>;
+// Each option's spellings, in order of their sets.
+using Groups = std::vector<Spellings>;
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_TRUE(in.good()) << "cannot read " << path;
+  return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool IsOption(std::string_view word) {
+  return word.size() > 1 && (word[0] == '-' || word[0] == '/');
+}
+
+// The options among the words of `text`, in roff or plain: roff's \- is a
+// dash, \& nothing, and quotes, brackets, bars and commas part words.
+Spellings OptionsIn(std::string text) {
+  text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
+  text = std::regex_replace(text, std::regex(R"(\\&)"), "");
+  std::ranges::replace_if(
+      text, [](char c) { return std::string_view("\"[]|,").find(c) != std::string_view::npos; },
+      ' ');
+  Spellings options;
+  std::istringstream words(text);
+  for (std::string word; words >> word;) {
+    if (IsOption(word)) options.insert(word);
+  }
+  return options;
+}
+
+// The options within each [...] of `text`.
+Groups Bracketed(const std::string& text) {
+  Groups groups;
+  const std::regex group(R"(\[([^\]]*)\])");
+  for (std::sregex_iterator at(text.begin(), text.end(), group), end; at != end; ++at) {
+    groups.push_back(OptionsIn((*at)[1]));
+  }
+  return groups;
+}
+
+Groups Sorted(Groups groups) {
+  std::ranges::sort(groups);
+  return groups;
+}
+
+Groups FromTheTable(bool windows) {
+  Groups groups;
+  for (const Option& option : kOptions) {
+    Spellings spellings;
+    for (const std::string_view spelling : option.everywhere) {
+      if (!spelling.empty()) spellings.emplace(spelling);
+    }
+    for (const std::string_view spelling : option.windows) {
+      if (windows && !spelling.empty()) spellings.emplace(spelling);
+    }
+    groups.push_back(spellings);
+  }
+  return Sorted(groups);
+}
+
+Spellings Flat(const Groups& groups) {
+  Spellings all;
+  for (const Spellings& group : groups) all.insert(group.begin(), group.end());
+  return all;
+}
+
+// Every spelling of `table` documented, and nothing else, each named.
+void ExpectTheSame(const Spellings& documented, const Spellings& table) {
+  for (const std::string& spelling : table) {
+    EXPECT_TRUE(documented.contains(spelling)) << "lacks " << spelling << ", which kOptions has";
+  }
+  for (const std::string& spelling : documented) {
+    EXPECT_TRUE(table.contains(spelling))
+        << "names " << spelling << ", which kOptions lacks: the program refuses it";
+  }
+}
+
+void ExpectTheGroups(const Groups& documented, bool windows) {
+  const Groups table = FromTheTable(windows);
+  ExpectTheSame(Flat(documented), Flat(table));
+  EXPECT_EQ(Sorted(documented), table) << "each option's spellings belong together";
+}
+
+// The help's usage line, its lines carried on included, and its list of
+// options: the spellings before each purpose.
+struct HelpParts {
+  Groups usage;
+  Groups options;
+};
+
+HelpParts HelpOf(bool windows) {
+  ScriptedConsole console("");
+  const HostConventions host{windows, "", ""};
+  const std::vector<const char*> arguments{"hunchline", "--help"};
+  EXPECT_EQ(Start(console, host, arguments), 0);
+  HelpParts parts;
+  std::string usage;
+  bool inUsage = false;
+  for (const std::string& line : Lines(console.transcript)) {
+    inUsage = line.starts_with("Usage:") || (inUsage && line.starts_with(" "));
+    if (inUsage) usage += line + "\n";
+    if (line.starts_with("  -") || line.starts_with("  /")) {
+      parts.options.push_back(OptionsIn(line.substr(0, line.find("  ", 2))));
+    }
+  }
+  parts.usage = Bracketed(usage);
+  return parts;
+}
+
+// A section of the page, from its .SH line to the next, comment lines left
+// out.
+std::vector<std::string> Section(const std::string& page, std::string_view name) {
+  std::vector<std::string> section;
+  bool inside = false;
+  for (const std::string& line : Lines(page)) {
+    if (line.starts_with(".SH ")) inside = line == ".SH " + std::string(name);
+    if (inside && !line.starts_with(".\\\"")) section.push_back(line);
+  }
+  EXPECT_FALSE(section.empty()) << "the page has no " << name;
+  return section;
+}
+
+Groups Synopsis(const std::string& page) {
+  std::string text;
+  for (const std::string& line : Section(page, "SYNOPSIS")) text += line + "\n";
+  return Bracketed(text);
+}
+
+// The tag of each entry: the line after each .TP.
+Groups OptionsEntries(const std::string& page) {
+  const std::vector<std::string> section = Section(page, "OPTIONS");
+  Groups entries;
+  for (std::size_t i = 0; i + 1 < section.size(); ++i) {
+    if (section[i] == ".TP") entries.push_back(OptionsIn(section[i + 1]));
+  }
+  return entries;
+}
+
+// The options README.md names in a code span of their own (`-h`), in the
+// paragraphs that name one of the table's so: a longer span is a command
+// (`hunchline -- --help`) and says nothing of its own on which options
+// there are.
+Spellings ReadmeOptions(const Spellings& table) {
+  std::string readme = Read(HUNCHLINE_SOURCE_DIR "/README.md");
+  Spellings named;
+  const std::regex span("`([^`\\s]+)`");
+  for (std::size_t from = 0; from < readme.size();) {
+    const std::size_t end = std::min(readme.find("\n\n", from), readme.size());
+    const std::string paragraph = readme.substr(from, end - from);
+    from = end + 2;
+    Spellings here;
+    for (std::sregex_iterator at(paragraph.begin(), paragraph.end(), span), last; at != last;
+         ++at) {
+      if (IsOption((*at)[1].str())) here.insert((*at)[1]);
+    }
+    if (std::ranges::any_of(here, [&](const std::string& s) { return table.contains(s); })) {
+      named.insert(here.begin(), here.end());
+    }
+  }
+  return named;
+}
+
+TEST(Options, TheTableIsWhatTheHelpThePageAndTheReadmeSay) {
+  for (const bool windows : {false, true}) {
+    const std::string system = windows ? "windows" : "linux";
+    SCOPED_TRACE(system);
+    const HelpParts help = HelpOf(windows);
+    {
+      SCOPED_TRACE("the help's usage line");
+      ExpectTheGroups(help.usage, windows);
+    }
+    {
+      SCOPED_TRACE("the help's options");
+      ExpectTheGroups(help.options, windows);
+    }
+    const std::string page = Read(HUNCHLINE_PAGES_DIR "/hunchline-" + system + ".6");
+    {
+      SCOPED_TRACE("packaging/hunchline.6, SYNOPSIS");
+      ExpectTheGroups(Synopsis(page), windows);
+    }
+    {
+      SCOPED_TRACE("packaging/hunchline.6, OPTIONS");
+      ExpectTheGroups(OptionsEntries(page), windows);
+    }
+  }
+  SCOPED_TRACE("README.md, the paragraphs on the options");
+  const Spellings table = Flat(FromTheTable(true));
+  ExpectTheSame(ReadmeOptions(table), table);
+}
+
+}  // namespace
+}  // namespace hunchline::testing
