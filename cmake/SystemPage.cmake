@@ -6,7 +6,8 @@
 # .ig block, its first line `.ig` and its last `..`, so that the page as
 # written reads as the Linux page: the Windows page leaves those two lines
 # out, and sets the page's string `program` to PROGRAM, the file name of the
-# program it comes with. Run as a script at build time:
+# program it comes with, and its string `name` to the name that program
+# calls itself by (PROGRAM without .exe). Run as a script at build time:
 #   cmake -DSYSTEM=linux|windows [-DPROGRAM=NAME.exe] -DPAGE=hunchline.6 -DOUTPUT=... -P SystemPage.cmake
 cmake_minimum_required(VERSION 3.21)
 
@@ -70,5 +71,13 @@ if(SYSTEM STREQUAL "windows")
     message(FATAL_ERROR "${PAGE}: no line '.ds program ...' to give the program's name, ${PROGRAM}")
   endif()
   string(REPLACE "${named}" "\n.ds program ${PROGRAM}\n" page "${page}")
+  # The name the program calls itself by in what it writes: its file name
+  # without .exe.
+  string(REGEX MATCH "\n\\.ds name [^\n]*\n" named "${page}")
+  if(NOT named)
+    message(FATAL_ERROR "${PAGE}: no line '.ds name ...' to give the name the program calls itself by")
+  endif()
+  string(REGEX REPLACE "\\.exe$" "" name "${PROGRAM}")
+  string(REPLACE "${named}" "\n.ds name ${name}\n" page "${page}")
 endif()
 file(WRITE "${OUTPUT}" "${page}")
