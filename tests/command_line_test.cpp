@@ -156,7 +156,7 @@ std::vector<CommandLineCase> Cases() {
         "-\xa0\xff\xfe\xe2\x82x\xe2\x82\x7f\xe2\x82\xc0\xc0\xaf\xe0\x80\xaf\xf0\x8f\xbf\xbf"
         "\xed\xa0\x80\xf4\x90\x80\x80\xc3"},
        Answer::Refusal,
-       "-" + std::string(3, '?') + "??x" + std::string(3 + 3 + 2 + 3 + 4 + 3 + 4 + 1, '?')},
+       std::string("-").append(3, '?').append("??x").append(3 + 3 + 2 + 3 + 4 + 3 + 4 + 1, '?')},
       {"words play", kPosix, {"hunchline", "help", "", "-", "/?", "/x"}, Answer::Plays},
       {"-- ends the options", kWindows, {"hunchline", "--", "--help", "/?", "-x"}, Answer::Plays},
       {"an answer before --", kPosix, {"hunchline", "--version", "--"}, Answer::Version},

@@ -53,9 +53,16 @@ inline std::string Help(const HelpParts& parts) {
 // `meant` the option it names as the one meant, where one is near.
 inline std::string Refusal(std::string_view program, std::string_view shown,
                            std::string_view meant = {}) {
-  const std::string hint = meant.empty() ? "'" + std::string(program) + " --help' lists the options"
-                                         : "did you mean '" + std::string(meant) + "'?";
-  return std::string(program) + ": unknown option '" + std::string(shown) + "'; " + hint + "\n";
+  // Appended in turn: GCC 12's optimiser warns of an overlap that cannot
+  // be (-Wrestrict) where literals and strings are joined with +.
+  std::string refusal(program);
+  refusal.append(": unknown option '").append(shown).append("'; ");
+  if (meant.empty()) {
+    refusal.append("'").append(program).append(" --help' lists the options");
+  } else {
+    refusal.append("did you mean '").append(meant).append("'?");
+  }
+  return refusal.append("\n");
 }
 
 }  // namespace hunchline::testing

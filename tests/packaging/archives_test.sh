@@ -413,7 +413,7 @@ starts_as_its_readme_says() {
   fi
   output=$(printf '\n2\n1\n1\n2\n1\n3\n1\nn\n' | in_wine "${folder}" cmd /c "${typed}" | tr -d '\r'
     echo "exit status ${PIPESTATUS[1]}")
-  ends_as "${preset}: typing '${typed}' in cmd.exe" "${output}" "$(screen_win 1) exit status 0"
+  ends_as "${preset}: typing '${typed}' in cmd.exe" "${output}" "$(screen_win 1)exit status 0"
   place=$(in_wine "${folder}" cmd /c "${typed} /?" </dev/null | tr -d '\r' |
     sed -n 's/^The full rules: \(.*\), beside the game in the folder of its zip\.$/\1/p')
   if [ -z "${place}" ] || [ ! -f "${folder}/${place}" ]; then
@@ -457,7 +457,7 @@ runs_its_examples() {
     return
   fi
   ends_as "${preset}: the first example" "${ends[0]}" \
-    "$(screen_win 1) exit status 0" "$(screen_win 2) exit status 0"
+    "$(screen_win 1)exit status 0" "$(screen_win 2)exit status 0"
   ends_as "${preset}: the example with a NUL" "${ends[1]}" "${screen_settings}"$'\n'"exit status 0"
 }
 

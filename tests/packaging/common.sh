@@ -83,7 +83,8 @@ carries_the_manual() {
 # other system's alone: those between the comment lines `.\" begin OTHER`
 # and `.\" end OTHER`. A Windows passage is hidden from a reader of the page
 # as written by an .ig block, which a Windows page leaves out, and there
-# \*[program] is PROGRAM, the file name of the program it comes with.
+# \*[program] is PROGRAM, the file name of the program it comes with, and
+# \*[name] that name without .exe, as the program calls itself.
 system_page() {
   local other=windows
   [ "$1" = linux ] || other=linux
@@ -96,6 +97,7 @@ system_page() {
     $0 == ".\\\" end windows" { windows = 0 }
     windows && ($0 == ".ig" || $0 == "..") { next }
     /^\.ds program / && ENVIRON["other"] == "linux" { $0 = ".ds program " ENVIRON["program"] }
+    /^\.ds name / && ENVIRON["other"] == "linux" { name = ENVIRON["program"]; sub(/\.exe$/, "", name); $0 = ".ds name " name }
     { print }' "$2"
 }
 
