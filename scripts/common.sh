@@ -12,6 +12,27 @@ have() { command -v "$1" >/dev/null 2>&1; }
 # shellcheck disable=SC2034  # for the scripts that source this file
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}
 
+# lacking: reads tools from the standard input, a line each: the command
+# (or a file's absolute path; several joined by | where any one will do),
+# then its Debian package. Prints the packages of those missing, once each,
+# on one line, and nothing where every one is installed: the one way the
+# scripts find a missing tool and name what to install.
+lacking() {
+  local commands package command found alternatives
+  while read -r commands package; do
+    found=no
+    IFS='|' read -ra alternatives <<<"${commands}"
+    for command in "${alternatives[@]}"; do
+      if [[ ${command} == /* ]]; then
+        [ -e "${command}" ] && found=yes
+      else
+        have "${command}" && found=yes
+      fi
+    done
+    [ "${found}" = yes ] || echo "${package}"
+  done | awk '!seen[$0]++' | xargs
+}
+
 # targets COLUMN...: the named columns of every row of the table of targets,
 # space-separated, a row a line. The last column of the table runs to the
 # end of its line, so ask for it last.

@@ -140,24 +140,6 @@ python_tools() {  # the tidy stage's for Python, without which it checks the res
   printf '%s\n' "black black" "flake8 flake8"
 }
 
-# lacking: of the tools read from the standard input, the packages of those
-# missing, once each, on one line.
-lacking() {
-  local commands package command found alternatives
-  while read -r commands package; do
-    found=no
-    IFS='|' read -ra alternatives <<<"${commands}"
-    for command in "${alternatives[@]}"; do
-      if [[ ${command} == /* ]]; then
-        [ -e "${command}" ] && found=yes
-      else
-        have "${command}" && found=yes
-      fi
-    done
-    [ "${found}" = yes ] || echo "${package}"
-  done | awk '!seen[$0]++' | xargs
-}
-
 # tree_state: what git sees in the work tree (changed, new and ignored
 # files) but the suite's own build/ and dist/.
 tree_state() {
