@@ -20,37 +20,13 @@
 namespace hunchline {
 namespace {
 
-// What the command line asks for, and the option that decides, if one does.
-struct Decision {
-  Request request;
-  std::string_view option;
-};
-
 // The status of a command line that cannot be used, as grep, diff and most
 // argument parsers give it.
 constexpr int kUsageError = 2;
 
-// The help's layout: the columns a line of the usage may fill, and the one
-// where an option's purpose begins.
-constexpr std::size_t kLineWidth = 79;
-constexpr std::size_t kPurposeColumn = 17;
+// ---- Reading the options ------------------------------------------------
 
-// The most bytes a spelling may have: the edit distance keeps rows of that
-// many counts and one.
-constexpr std::size_t kLongestSpelling = 16;
-
-constexpr std::size_t Size(std::string_view spelling) {
-  return spelling.size();
-}
-constexpr std::size_t Longest(const Option& option) {
-  return std::max(std::ranges::max(option.everywhere, {}, Size).size(),
-                  std::ranges::max(option.windows, {}, Size).size());
-}
-static_assert(Longest(std::ranges::max(kOptions, {}, Longest)) <= kLongestSpelling);
-
-// A byte in lower case, as the C locale, the program's, has it; and a
-// value that no byte has.
-constexpr int kNoByte = 256;
+// A byte in lower case, as the C locale, the program's, has it.
 int Folded(char c) {
   return std::tolower(static_cast<unsigned char>(c));
 }
@@ -59,20 +35,34 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) { return Folded(x) == Folded(y); });
 }
 
-// Calls `each` with every spelling of `option` that `host` takes, in order.
+// Calls `each(spelling, windowsOnly)` with every spelling of `option`, in
+// order: those of every system, then those of Windows alone. (By
+// reference: GCC 12 cannot copy the table's views in a constant
+// expression.)
 template <typename Each>
-void ForEachSpelling(const HostConventions& host, const Option& option, Each each) {
-  for (const std::string_view spelling : option.everywhere) {
-    if (!spelling.empty()) each(spelling);
+constexpr void ForEachSpelling(const Option& option, Each each) {
+  for (const std::string_view& spelling : option.everywhere) {
+    if (!spelling.empty()) each(spelling, false);
   }
-  if (!host.windowsOptions) return;
-  for (const std::string_view spelling : option.windows) {
-    if (!spelling.empty()) each(spelling);
+  for (const std::string_view& spelling : option.windows) {
+    if (!spelling.empty()) each(spelling, true);
   }
 }
 
 bool Spells(std::string_view argument, std::string_view spelling) {
   return spelling.starts_with('/') ? SameIgnoringCase(argument, spelling) : argument == spelling;
+}
+
+// The row of kOptions that `argument` spells on this host, or null.
+const Option* FindOption(const HostConventions& host, std::string_view argument) {
+  for (const Option& option : kOptions) {
+    bool spelt = false;
+    ForEachSpelling(option, [&](std::string_view spelling, bool windowsOnly) {
+      spelt = spelt || ((host.windowsOptions || !windowsOnly) && Spells(argument, spelling));
+    });
+    if (spelt) return &option;
+  }
+  return nullptr;
 }
 
 // Whether an argument is an option: it begins with -, or with / where that
@@ -81,18 +71,39 @@ bool IsOption(const HostConventions& host, std::string_view argument) {
   return argument.size() > 1 && (argument[0] == '-' || (host.windowsOptions && argument[0] == '/'));
 }
 
+// What the command line asks for: the request of its first option, or a
+// game where it has none; `refused` is that option where no row spells it.
+struct Decision {
+  Request request = Request::Play;
+  std::string_view refused;
+};
+
 // The first option decides, as getopt reads a command line: words are
 // passed over, and after a -- nothing is an option.
 Decision Decide(const HostConventions& host, std::span<const char* const> arguments) {
   for (const std::string_view argument : arguments.subspan(arguments.empty() ? 0 : 1)) {
     if (!IsOption(host, argument)) continue;
     const Option* option = FindOption(host, argument);
-    return {option == nullptr ? Request::Refuse : option->request, argument};
+    if (option == nullptr) return {.refused = argument};
+    return {.request = option->request, .refused = {}};
   }
-  return {Request::Play, {}};
+  return {};
 }
 
 // ---- The refusal ---------------------------------------------------------
+
+// The most bytes a spelling may have: the edit distance keeps rows of that
+// many counts and one.
+constexpr std::size_t kLongestSpelling = 16;
+constexpr bool SpellingsFit() {
+  bool fit = true;
+  for (const Option& option : kOptions) {
+    ForEachSpelling(option,
+                    [&](std::string_view s, bool) { fit = fit && s.size() <= kLongestSpelling; });
+  }
+  return fit;
+}
+static_assert(SpellingsFit());
 
 // The edit distance between `typed` and `spelling` but for case: the fewest
 // bytes inserted, deleted, replaced or swapped with the next that turn one
@@ -105,6 +116,7 @@ std::size_t Distance(std::string_view typed, std::string_view spelling) {
   std::array<std::size_t, kLongestSpelling + 1> row{};
   for (std::size_t j = 0; j <= spelling.size(); ++j) last[j] = j;
   // The byte before each, which no byte equals at the start.
+  constexpr int kNoByte = 256;
   int typedBefore = kNoByte;
   for (std::size_t i = 1; i <= typed.size(); ++i) {
     const int typedByte = Folded(typed[i - 1]);
@@ -141,98 +153,49 @@ std::size_t Nearness(std::string_view typed, std::string_view spelling) {
   return distance <= letters / 3 || begins ? distance : kFar;
 }
 
-// The spelling this host takes that `typed` most likely meant, or none: the
-// nearest, and of two as near, the first in the table. -- is never meant:
-// it would start the game that the refusal keeps from starting.
+// The option that `typed` most likely meant, or none: the row of the
+// nearest spelling of any system, of two as near the first in the table,
+// named by that spelling where this host takes it, else by the row's first
+// (-? on Linux means -h). -- is never meant: it would start the game that
+// the refusal keeps from starting.
 std::string_view Meant(const HostConventions& host, std::string_view typed) {
   std::string_view meant;
   std::size_t nearest = kFar;
   for (const Option& option : kOptions) {
     if (option.request == Request::Play) continue;
-    ForEachSpelling(host, option, [&](std::string_view spelling) {
+    ForEachSpelling(option, [&](std::string_view spelling, bool windowsOnly) {
       const std::size_t nearness = Nearness(typed, spelling);
       if (nearness < nearest) {
         nearest = nearness;
-        meant = spelling;
+        meant = host.windowsOptions || !windowsOnly ? spelling : option.everywhere[0];
       }
     });
   }
   return meant;
 }
 
-// The length of the UTF-8 character that `text` begins with, or 0 where
-// its first byte begins none: a stray or unused byte, an overlong form, a
-// surrogate, a code beyond U+10FFFF or a sequence cut short. Each lead
-// byte's range, its sequence's length and the range of the byte after it
-// (any other lies in 80..BF), as Unicode's table of well-formed sequences
-// gives them.
-std::size_t CharacterLength(std::string_view text) {
-  struct Lead {
-    unsigned char first, last;
-    std::size_t length;
-    unsigned char low, high;
-  };
-  static constexpr std::array<Lead, 8> kLeads{{{0xc2, 0xdf, 2, 0x80, 0xbf},
-                                               {0xe0, 0xe0, 3, 0xa0, 0xbf},
-                                               {0xe1, 0xec, 3, 0x80, 0xbf},
-                                               {0xed, 0xed, 3, 0x80, 0x9f},
-                                               {0xee, 0xef, 3, 0x80, 0xbf},
-                                               {0xf0, 0xf0, 4, 0x90, 0xbf},
-                                               {0xf1, 0xf3, 4, 0x80, 0xbf},
-                                               {0xf4, 0xf4, 4, 0x80, 0x8f}}};
-  const auto byte = [text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-  if (byte(0) < 0x80) return 1;
-  for (const Lead& lead : kLeads) {
-    if (byte(0) < lead.first || byte(0) > lead.last) continue;
-    if (text.size() < lead.length || byte(1) < lead.low || byte(1) > lead.high) return 0;
-    for (std::size_t at = 2; at < lead.length; ++at) {
-      if (byte(at) < 0x80 || byte(at) > 0xbf) return 0;
-    }
-    return lead.length;
-  }
-  return 0;
-}
-
-// Whether a whole character is a control: C0, DEL, or C1 (U+0080..U+009F,
-// which UTF-8 writes as C2 80..C2 9F), any of which a terminal may act on.
-bool IsControl(std::string_view character) {
-  const auto first = static_cast<unsigned char>(character[0]);
-  if (character.size() == 1) return first < ' ' || first == 0x7f;
-  return first == 0xc2 && static_cast<unsigned char>(character[1]) < 0xa0;
-}
-
-// An option as a refusal names it: valid UTF-8 of at most 64 bytes, cut
-// between characters, with a '?' for each control and for each byte that
-// begins no character; `cut` where some of the option is left out.
+// An option as a refusal names it: at most its first 64 bytes, each byte
+// outside printable ASCII shown as '?', so that the line holds no control
+// and no character that moves or splits it on screen (an escape sequence, a
+// right-to-left override, a line separator), whatever the terminal's
+// encoding.
 struct Shown {
   std::array<char, 64> bytes;
   std::size_t length;
-  bool cut;
 };
 
 Shown Show(std::string_view option) {
   Shown shown{};
-  std::string_view rest = option;
-  while (!rest.empty()) {
-    const std::size_t length = CharacterLength(rest);
-    // Not substr, whose check of its start would bring in the C++ runtime
-    // where the compiler does not inline it.
-    const std::string_view character{rest.data(), std::max<std::size_t>(length, 1)};
-    const bool replaced = length == 0 || IsControl(character);
-    const std::string_view as = replaced ? "?" : character;
-    if (shown.length + as.size() > shown.bytes.size()) break;
-    std::ranges::copy(as, shown.bytes.begin() + static_cast<std::ptrdiff_t>(shown.length));
-    shown.length += as.size();
-    rest.remove_prefix(character.size());
-  }
-  shown.cut = !rest.empty();
+  shown.length = std::min(option.size(), shown.bytes.size());
+  std::transform(option.begin(), option.begin() + static_cast<std::ptrdiff_t>(shown.length),
+                 shown.bytes.begin(), [](char c) { return c >= ' ' && c <= '~' ? c : '?'; });
   return shown;
 }
 
-// Says on the error stream that `option` is not one the program knows, in
-// one line, naming the option most likely meant where one is near. Cold,
-// as the help is: each runs once at most, so the compiler makes them small
-// rather than fast.
+// Says on the error stream, in one line, that `option` is not one the
+// program knows, naming the option most likely meant where one is near.
+// Cold, as the help is: each runs once at most, so the compiler makes them
+// small rather than fast.
 [[gnu::cold]] void Refuse(Console& console, const HostConventions& host, std::string_view option) {
   const Shown shown = Show(option);
   const std::string_view meant = Meant(host, option);
@@ -241,7 +204,7 @@ Shown Show(std::string_view option) {
   constexpr std::string_view kListed = "'" HUNCHLINE_PROGRAM " --help' lists the options";
   console.ErrorLine({kUnknown,
                      {shown.bytes.data(), shown.length},
-                     shown.cut ? "...'; " : "'; ",
+                     option.size() > shown.length ? "...'; " : "'; ",
                      near ? "did you mean '" : kListed,
                      meant,
                      near ? "'?" : ""});
@@ -249,73 +212,21 @@ Shown Show(std::string_view option) {
 
 // ---- The help ------------------------------------------------------------
 
-void Spaces(Console& console, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) console.Put(" ");
-}
-
-// The spellings of `option` that `host` takes, joined by `separator`: how
-// wide they are, and written.
-std::size_t JoinedWidth(const HostConventions& host, const Option& option,
-                        std::string_view separator) {
-  std::size_t width = 0;
-  ForEachSpelling(host, option, [&](std::string_view spelling) {
-    width += (width == 0 ? 0 : separator.size()) + spelling.size();
-  });
-  return width;
-}
-
-void PutJoined(Console& console, const HostConventions& host, const Option& option,
-               std::string_view separator) {
-  bool first = true;
-  ForEachSpelling(host, option, [&](std::string_view spelling) {
-    if (!first) console.Put(separator);
-    console.Put(spelling);
-    first = false;
-  });
-}
-
-// Each option as a group of its spellings, [-h | --help]; a group that
-// would pass the line's width goes on a line of its own, set under the
-// first.
-void Usage(Console& console, const HostConventions& host) {
-  constexpr std::string_view kStart = "Usage: " HUNCHLINE_PROGRAM;
-  console.Put(kStart);
-  std::size_t column = kStart.size();
-  for (const Option& option : kOptions) {
-    const std::size_t width = JoinedWidth(host, option, " | ") + 3;
-    if (column + width > kLineWidth) {
-      console.Put("\n");
-      Spaces(console, kStart.size());
-      column = kStart.size();
-    }
-    console.Put(" [");
-    PutJoined(console, host, option, " | ");
-    console.Put("]");
-    column += width;
-  }
-  console.Put("\n");
-}
-
-// Each option's spellings and then its purpose, in a column of its own
-// where two spaces still set it off, else on the next line.
-void Options(Console& console, const HostConventions& host) {
-  for (const Option& option : kOptions) {
-    const std::size_t end = 2 + JoinedWidth(host, option, ", ");
-    console.Put("  ");
-    PutJoined(console, host, option, ", ");
-    const bool ownLine = end + 2 > kPurposeColumn;
-    if (ownLine) console.Put("\n");
-    Spaces(console, ownLine ? kPurposeColumn : kPurposeColumn - end);
-    Line(console, option.purpose);
-  }
-  if (host.windowsOptions) {
-    console.Put("\n");
-    Line(console, "The forms with / may be typed in any case, such as /H.");
-  }
-}
+constexpr std::string_view kUsage = "Usage: " HUNCHLINE_PROGRAM;
+// The Windows usage takes two lines, the second set under the first.
+constexpr std::string_view kBlanks = "                              ";
+static_assert(kUsage.size() <= kBlanks.size());
+constexpr std::string_view kUsageIndent{kBlanks.data(), kUsage.size()};
 
 [[gnu::cold]] void Help(Console& console, const HostConventions& host) {
-  Usage(console, host);
+  console.Put(kUsage);
+  if (host.windowsOptions) {
+    Line(console, " [-h | --help | -? | /? | /h | /help]");
+    console.Put(kUsageIndent);
+    Line(console, " [-V | --version | /v | /version] [--]");
+  } else {
+    Line(console, " [-h | --help] [-V | --version] [--]");
+  }
   console.Put(
       "\n"
       "Hunchline, a number-guessing game for the text console: find the whole\n"
@@ -328,35 +239,42 @@ void Options(Console& console, const HostConventions& host) {
       "y or n at \"Play again? y/n\". ");
   console.Put(host.endOfInputKeys);
   Line(console, " ends the input, and the game.\n");
-  Options(console, host);
+  if (host.windowsOptions) {
+    console.Put(
+        "  -h, --help, -?, /?, /h, /help\n"
+        "                 show this help and exit\n"
+        "  -V, --version, /v, /version\n"
+        "                 show the program's name and version and exit\n"
+        "  --             end the options; other words are ignored\n"
+        "\n"
+        "The forms with / may be typed in any case, such as /H.\n");
+  } else {
+    console.Put(
+        "  -h, --help     show this help and exit\n"
+        "  -V, --version  show the program's name and version and exit\n"
+        "  --             end the options; other words are ignored\n");
+  }
   console.Put("\nThe full rules: ");
   Line(console, host.rulesPlace);
 }
 
 }  // namespace
 
-const Option* FindOption(const HostConventions& host, std::string_view argument) {
-  for (const Option& option : kOptions) {
-    bool spelt = false;
-    ForEachSpelling(host, option, [&](std::string_view spelling) {
-      spelt = spelt || Spells(argument, spelling);
-    });
-    if (spelt) return &option;
-  }
-  return nullptr;
-}
-
 int Start(Console& console, const HostConventions& host, std::span<const char* const> arguments) {
   const Decision decision = Decide(host, arguments);
+  if (!decision.refused.empty()) {
+    Refuse(console, host, decision.refused);
+    return kUsageError;
+  }
   switch (decision.request) {
-    case Request::Refuse: Refuse(console, host, decision.option); return kUsageError;
     case Request::Version: Line(console, HUNCHLINE_PROGRAM " " HUNCHLINE_VERSION); break;
     case Request::Help: Help(console, host); break;
     case Request::Play: Run(console); break;
   }
   // An answer nobody got is a failure that a script or a packager's check
-  // must be able to see, as with other command-line tools; but a reader
-  // that has gone (a pager quit, head has its lines) had all it wanted.
+  // must be able to see, as with other command-line tools; but a write
+  // that failed on a closed pipe (EPIPE: a pager quit, head has its lines)
+  // lost nothing its reader wanted.
   if (console.Finish() || decision.request == Request::Play || console.ReaderGone()) return 0;
   const std::string_view cause = console.LostBecause();
   console.ErrorLine({HUNCHLINE_PROGRAM ": write error", cause.empty() ? "" : ": ", cause});

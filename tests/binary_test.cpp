@@ -41,8 +41,8 @@
 #include <thread>
 #include <vector>
 
-#include "help.hpp"
 #include "narrow_random.hpp"
+#include "refusal.hpp"
 #include "screens.hpp"
 
 #ifndef HUNCHLINE_LAUNCHER
@@ -764,7 +764,7 @@ std::vector<ArgumentsCase> ArgumentsCases() {
       Refused("Bogus", "--bogus"),
       Refused("UnknownLetter", "-x"),
       Refused("Verbose", "--verbose"),
-      Each("DashQuestionMark", {"-?"}, RefusalOf("-?"), help),
+      Each("DashQuestionMark", {"-?"}, RefusalOf("-?", "-h"), help),
       Both("DoubleDash", {"--"}, game),
       Both("HelpAfterDoubleDash", {"--", "--help"}, game),
       Both("Dash", {"-"}, game),
@@ -780,23 +780,29 @@ std::vector<ArgumentsCase> ArgumentsCases() {
       Each("UnknownSlashForm", {"/x"}, game, RefusalOf("/x")),
       Each("SlashVersionMisspelt", {"/verison"}, game, RefusalOf("/verison", "/version")),
   };
-  // The refusal is UTF-8: a character across the 64-byte cut is left out
-  // whole, and controls, C1 ones too, encoded or raw, and bytes that begin
-  // no character are each shown as '?'. Natively only: a Windows program
-  // gets its arguments in the ANSI code page, which wine chooses by the
-  // locale it runs in, so what bytes reach the game there is the machine's.
+  // The refusal is printable ASCII: every other byte is shown as '?'.
+  // Natively only: a Windows program gets its arguments from the system,
+  // which passes a character it cannot hold as something else.
   if (!kWindows) {
-    cases.push_back(Both("CharacterAcrossTheCut", {"--" + std::string(61, 'a') + "\u00e9"},
-                         RefusalOf("--" + std::string(61, 'a') + "...")));
-    cases.push_back(
-        Both("Controls", {"-\u0085\u009b[2J\x9b\xff\x1b\u00e9"}, RefusalOf("-??[2J???\u00e9")));
+    cases.push_back(Both("BeyondAscii", {"-\x1b\u202e\u00e9"}, RefusalOf("-??????")));
   }
   return cases;
 }
 
 class BinaryArguments : public ::testing::TestWithParam<ArgumentsCase> {};
 
-// For each form: what reaches standard output (the help whole, the version,
+// Whether `output` is the help of the program under test: its usage line
+// names the program, its keys are the system's, and it ends with where the
+// build put the rules. The unit suite holds the rest of it to the table of
+// options.
+bool IsTheHelp(const std::string& output) {
+  const std::string keys = kWindows ? "Ctrl-Z then Enter" : "Ctrl-D";
+  return output.starts_with("Usage: " + ProgramName() + " [-h | --help") &&
+         output.find(". " + keys + " ends the input, and the game.\n") != std::string::npos &&
+         output.ends_with("\nThe full rules: " + kRulesPlace + "\n");
+}
+
+// For each form: what reaches standard output (the help, the version,
 // nothing, or the game's screens from the first clear on, with a whole
 // script waiting that an answer must not play), what reaches standard
 // error, and the status.
@@ -806,14 +812,16 @@ TEST_P(BinaryArguments, AnswersRefusesOrPlays) {
   // Only a game clears, and so needs COMSPEC on Windows.
   const bool game = reply.response == Response::Game;
   const Outcome outcome = RunGame(kWinLoseAndNo, {.arguments = c.arguments, .direct = !game});
-  const std::string help = hunchline::testing::Help(
-      {ProgramName(), kWindows, kWindows ? "Ctrl-Z then Enter" : "Ctrl-D", kRulesPlace});
-  const std::string expected = reply.response == Response::Help ? help
-                               : reply.response == Response::Version
-                                   ? ProgramName() + " " HUNCHLINE_VERSION "\n"
-                               : game ? kWinLoseAndNoScreens
-                                      : "";
-  EXPECT_EQ(Mismatch(AsNative(outcome.output), expected), "");
+  const std::string output = AsNative(outcome.output);
+  if (reply.response == Response::Help) {
+    EXPECT_TRUE(IsTheHelp(output)) << output;
+  } else {
+    const std::string expected = reply.response == Response::Version
+                                     ? ProgramName() + " " HUNCHLINE_VERSION "\n"
+                                 : game ? kWinLoseAndNoScreens
+                                        : "";
+    EXPECT_EQ(Mismatch(output, expected), "");
+  }
   const bool refused = reply.response == Response::Refusal;
   EXPECT_EQ(AsNative(outcome.errors),
             refused ? hunchline::testing::Refusal(ProgramName(), reply.shown, reply.meant) : "");

@@ -1,16 +1,16 @@
 // The command line, answered on the scripted console: what each form of it
 // writes to the output and to the error stream, its exit status, that an
 // answer or a refusal neither reads nor plays, and that plain words leave
-// the run byte for byte as it is without them.
+// the run byte for byte as it is without them. What the help says is held
+// to the table of options by options_test.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "command_line.hpp"
-#include "help.hpp"
+#include "refusal.hpp"
 #include "scripted_console.hpp"
-#include "steps.hpp"
 
 namespace hunchline::testing {
 namespace {
@@ -33,21 +33,11 @@ struct CommandLineCase {
 // Leaves at the main menu, after the welcome screen took its key.
 const std::string kScript = "\n3\n";
 
-// An option longer than a refusal shows.
+// Options of 64 bytes, the most a refusal shows, and longer, each of
+// letters or with a character of two bytes across the cut.
+const std::string kFits = "--" + std::string(62, 'x');
 const std::string kLong = "--" + std::string(98, 'x');
-// Options whose 64th and 65th bytes are one character, which the refusal
-// leaves out whole, and one whose last character ends on the 64th byte.
 const std::string kAcrossTheCut = "--" + std::string(61, 'a') + "\u00e9";
-const std::string kFourBytesAcrossTheCut = "--" + std::string(60, 'a') + "\U0001F600";
-const std::string kEndsOnTheCut = "--" + std::string(60, 'a') + "\u00e9";
-// Controls of two bytes each, every one shown as one '?', so that the whole
-// option fits.
-std::string Repeated(std::string_view text, int times) {
-  std::string repeated;
-  for (int i = 0; i < times; ++i) repeated += text;
-  return repeated;
-}
-const std::string kManyControls = "-" + Repeated("\u0085", 40) + "z";
 
 std::vector<CommandLineCase> Cases() {
   return {
@@ -92,6 +82,8 @@ std::vector<CommandLineCase> Cases() {
       {"-v there", kWindows, {"hunchline", "-v"}, Answer::Refusal, "-v", "-V"},
       {"/hlep", kWindows, {"hunchline", "/hlep"}, Answer::Refusal, "/hlep", "/help"},
       {"as near two", kWindows, {"hunchline", "-help"}, Answer::Refusal, "-help", "--help"},
+      // The other system's spelling names this system's own.
+      {"-? elsewhere", kPosix, {"hunchline", "-?"}, Answer::Refusal, "-?", "-h"},
       // Far misses are refused as before.
       {"--heal", kPosix, {"hunchline", "--heal"}, Answer::Refusal, "--heal"},
       {"--hp", kPosix, {"hunchline", "--hp"}, Answer::Refusal, "--hp"},
@@ -99,17 +91,25 @@ std::vector<CommandLineCase> Cases() {
       {"--vresoni", kPosix, {"hunchline", "--vresoni"}, Answer::Refusal, "--vresoni"},
       {"--verbose", kPosix, {"hunchline", "--verbose"}, Answer::Refusal, "--verbose"},
       {"-x", kPosix, {"hunchline", "-x"}, Answer::Refusal, "-x"},
-      {"-? elsewhere", kPosix, {"hunchline", "-?"}, Answer::Refusal, "-?"},
       {"/x", kWindows, {"hunchline", "/x"}, Answer::Refusal, "/x"},
       {"---", kPosix, {"hunchline", "---"}, Answer::Refusal, "---"},
-      // The refusal is UTF-8 whatever the option holds: controls (C0, DEL,
-      // C1) and bytes that begin no character are each shown as '?', and
-      // the cut at 64 bytes leaves a character out whole.
-      {"control bytes shown as ?",
+      // The refusal is one line of printable ASCII whatever the option
+      // holds: every other byte is shown as '?' (controls, DEL, the bytes
+      // of a right-to-left override and of a line separator, of any
+      // letter beyond ASCII), and a name past 64 bytes is cut there.
+      {"controls shown as ?",
        kPosix,
        {"hunchline", "-\x1b[2J \n\x7f~"},
        Answer::Refusal,
        "-?[2J ??~"},
+      {"a right-to-left override",
+       kPosix,
+       {"hunchline", "--\u202eplay"},
+       Answer::Refusal,
+       "--???play"},
+      {"a line separator", kPosix, {"hunchline", "-x\u2028y"}, Answer::Refusal, "-x???y"},
+      {"letters beyond ASCII", kPosix, {"hunchline", "-\u00e9\u4e2d"}, Answer::Refusal, "-?????"},
+      {"64 bytes shown whole", kPosix, {"hunchline", kFits.c_str()}, Answer::Refusal, kFits},
       {"a long option cut",
        kPosix,
        {"hunchline", kLong.c_str()},
@@ -119,44 +119,7 @@ std::vector<CommandLineCase> Cases() {
        kPosix,
        {"hunchline", kAcrossTheCut.c_str()},
        Answer::Refusal,
-       kAcrossTheCut.substr(0, 63) + "..."},
-      {"four bytes across the cut",
-       kPosix,
-       {"hunchline", kFourBytesAcrossTheCut.c_str()},
-       Answer::Refusal,
-       kFourBytesAcrossTheCut.substr(0, 62) + "..."},
-      {"a character up to the cut",
-       kPosix,
-       {"hunchline", kEndsOnTheCut.c_str()},
-       Answer::Refusal,
-       kEndsOnTheCut},
-      {"C1 controls, encoded",
-       kPosix,
-       {"hunchline", "-\u0080\u0085x\u009b\u009f\u00a0"},
-       Answer::Refusal,
-       "-??x??\u00a0"},
-      {"C1 controls, raw", kPosix, {"hunchline", "-\x80\x85\x9b\x9fz"}, Answer::Refusal, "-????z"},
-      {"the cut counts what is shown",
-       kPosix,
-       {"hunchline", kManyControls.c_str()},
-       Answer::Refusal,
-       "-" + std::string(40, '?') + "z"},
-      {"characters of every length",
-       kPosix,
-       {"hunchline", "-\u00e9\u20ac\ud7ff\U00010000\U0010FFFF"},
-       Answer::Refusal,
-       "-\u00e9\u20ac\ud7ff\U00010000\U0010FFFF"},
-      {"bytes that begin no character",
-       kPosix,
-       // A stray continuation, bytes no UTF-8 has, a sequence cut short
-       // before a letter, before DEL and before the byte C0 (both just
-       // outside the range of a continuation), overlong forms, a
-       // surrogate, beyond U+10FFFF, and one cut short at the end.
-       {"hunchline",
-        "-\xa0\xff\xfe\xe2\x82x\xe2\x82\x7f\xe2\x82\xc0\xc0\xaf\xe0\x80\xaf\xf0\x8f\xbf\xbf"
-        "\xed\xa0\x80\xf4\x90\x80\x80\xc3"},
-       Answer::Refusal,
-       std::string("-").append(3, '?').append("??x").append(3 + 3 + 2 + 3 + 4 + 3 + 4 + 1, '?')},
+       kAcrossTheCut.substr(0, 63) + "?..."},
       {"words play", kPosix, {"hunchline", "help", "", "-", "/?", "/x"}, Answer::Plays},
       {"-- ends the options", kWindows, {"hunchline", "--", "--help", "/?", "-x"}, Answer::Plays},
       {"an answer before --", kPosix, {"hunchline", "--version", "--"}, Answer::Version},
@@ -180,18 +143,22 @@ std::vector<CommandLineCase> Cases() {
   };
 }
 
+// The help on `host`, as --help gives it.
+std::string HelpOn(const HostConventions& host) {
+  ScriptedConsole console("");
+  const std::vector<const char*> arguments{"hunchline", "--help"};
+  EXPECT_EQ(Start(console, host, arguments), 0);
+  return console.transcript;
+}
+
 TEST(CommandLine, AnswersRefusesOrPlaysAsWithoutWords) {
   const std::string played = Play(kScript).transcript;
   for (const CommandLineCase& c : Cases()) {
     SCOPED_TRACE(c.name);
     ScriptedConsole console(kScript);
     const int status = Start(console, c.host, c.arguments);
-    const bool windows = &c.host == &kWindows;
-    const std::string help =
-        Help({"hunchline", windows, windows ? "<windows keys>" : "<posix keys>",
-              windows ? "<windows rules>" : "<posix rules>"});
     const std::string expected = c.answer == Answer::Version ? "hunchline " HUNCHLINE_VERSION "\n"
-                                 : c.answer == Answer::Help  ? help
+                                 : c.answer == Answer::Help  ? HelpOn(c.host)
                                  : c.answer == Answer::Plays ? played
                                                              : "";
     EXPECT_EQ(console.transcript, expected);
@@ -201,6 +168,18 @@ TEST(CommandLine, AnswersRefusesOrPlaysAsWithoutWords) {
     if (c.answer != Answer::Plays) {
       EXPECT_EQ(console.rawReads, 0);
     }
+  }
+}
+
+// The help names the host's own keys for the end of input, and ends with
+// where the host's rules are.
+TEST(CommandLine, HelpsWithTheHostsKeysAndRules) {
+  for (const HostConventions* host : {&kPosix, &kWindows}) {
+    const std::string help = HelpOn(*host);
+    SCOPED_TRACE(help);
+    const std::string keys = std::string(host->endOfInputKeys) + " ends the input, and the game.\n";
+    EXPECT_NE(help.find(keys), std::string::npos);
+    EXPECT_TRUE(help.ends_with("\nThe full rules: " + std::string(host->rulesPlace) + "\n"));
   }
 }
 
