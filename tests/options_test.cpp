@@ -1,14 +1,17 @@
-// The table of options (kOptions, src/command_line.hpp) held to every place
-// that documents the options, in both directions: the help as the program
-// writes it, the manual page's SYNOPSIS and the tags of its OPTIONS, each
-// as one system's players read it (without the other system's passages, as
-// cmake/SystemPage.cmake renders it), and README.md. Each place names every
-// spelling that the table gives its system and none that it does not; the
-// help and the page also keep each option's spellings together, in a group
-// ([-h | --help]) or an entry of their own.
+// The table of options (kOptions, src/command_line.hpp) held to what the
+// command line does and to every place that documents the options. Each
+// row does something of its own, the same for each of its spellings, and
+// every other option is refused. In both directions, the help as the
+// program writes it, the manual page's SYNOPSIS and the tags of its
+// OPTIONS, each as one system's players read it (without the other
+// system's passages, as cmake/SystemPage.cmake renders it), and README.md
+// name every spelling that the table gives its system and none that it
+// does not; the help and the page also keep each option's spellings
+// together, in a group ([-h | --help]) or an entry of their own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -227,6 +230,134 @@ TEST(Options, TheTableIsWhatTheHelpThePageAndTheReadmeSay) {
   SCOPED_TRACE("README.md, the paragraphs on the options");
   const Spellings table = Flat(FromTheTable(true));
   ExpectTheSame(ReadmeOptions(table), table);
+}
+
+// What a command line of one argument does: its status, what it writes to
+// each stream, and whether it read the input.
+struct Outcome {
+  int status;
+  std::string output;
+  std::string errors;
+  bool read;
+  auto operator<=>(const Outcome&) const = default;
+};
+
+Outcome RunWith(const HostConventions& host, const std::string& argument) {
+  // Plays a short game where the command line asks for one.
+  ScriptedConsole console("\n3\n");
+  const std::vector<const char*> arguments{"hunchline", argument.c_str()};
+  const int status = Start(console, host, arguments);
+  return {status, console.transcript, console.errors, console.rawReads > 0};
+}
+
+constexpr HostConventions kHosts[] = {{false, "keys", "rules"}, {true, "keys", "rules"}};
+
+// Every row of the table does something a player sees, the same for each
+// of its spellings, and no other row's: a row whose request nothing
+// answers, or two rows that do one thing, fail here.
+TEST(Options, EachRowDoesSomethingOfItsOwn) {
+  for (const HostConventions& host : kHosts) {
+    SCOPED_TRACE(host.windowsOptions ? "windows" : "linux");
+    std::vector<Outcome> rows;
+    for (const Option& option : kOptions) {
+      const std::string first(option.everywhere[0]);
+      SCOPED_TRACE(first);
+      const Outcome outcome = RunWith(host, first);
+      EXPECT_EQ(outcome.status, 0);
+      EXPECT_FALSE(outcome.output.empty()) << "nothing answers " << first;
+      EXPECT_EQ(outcome.errors, "");
+      for (const Spellings& spellings : FromTheTable(host.windowsOptions)) {
+        if (!spellings.contains(first)) continue;
+        for (const std::string& spelling : spellings) {
+          EXPECT_EQ(RunWith(host, spelling), outcome)
+              << spelling << " does not do what " << first << " does";
+        }
+      }
+      for (const Outcome& other : rows) {
+        EXPECT_NE(other, outcome) << first << " does what an earlier row does";
+      }
+      rows.push_back(outcome);
+    }
+  }
+}
+
+// Whether the table spells `argument` on `host`: a spelling with a slash in
+// any case, any other as it stands.
+bool Spelt(const HostConventions& host, const std::string& argument) {
+  const auto folded = [](std::string text) {
+    std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+  };
+  return std::ranges::any_of(FromTheTable(host.windowsOptions), [&](const Spellings& spellings) {
+    return std::ranges::any_of(spellings, [&](const std::string& spelling) {
+      return spelling == argument || (spelling[0] == '/' && folded(spelling) == folded(argument));
+    });
+  });
+}
+
+// Options a player may well type: every spelling of the table edited once
+// (a byte left out, doubled, swapped with the next, changed in case, or
+// replaced by or followed with another byte), every option of one
+// character, and options that other programs take.
+std::set<std::string> LikelyOptions() {
+  std::set<std::string> likely;
+  const std::string other = "-/?=hvVxq";
+  for (const Spellings& spellings : FromTheTable(true)) {
+    for (const std::string& spelling : spellings) {
+      for (std::size_t at = 0; at <= spelling.size(); ++at) {
+        if (at < spelling.size()) {
+          likely.insert(spelling.substr(0, at) + spelling.substr(at + 1));
+          likely.insert(spelling.substr(0, at + 1) + spelling.substr(at));
+          std::string cased = spelling;
+          cased[at] = static_cast<char>(std::toupper(static_cast<unsigned char>(cased[at])));
+          likely.insert(cased);
+        }
+        if (at + 1 < spelling.size()) {
+          std::string swapped = spelling;
+          std::swap(swapped[at], swapped[at + 1]);
+          likely.insert(swapped);
+        }
+        for (const char c : other) {
+          likely.insert(spelling.substr(0, at) + c + spelling.substr(at));
+          if (at < spelling.size())
+            likely.insert(spelling.substr(0, at) + c + spelling.substr(at + 1));
+        }
+      }
+    }
+  }
+  for (char c = ' '; c <= '~'; ++c) {
+    likely.insert(std::string("-") + c);
+    likely.insert(std::string("/") + c);
+  }
+  for (const char* option :
+       {"--debug",   "--verbose", "--quiet",    "--rules",   "--usage",    "--about",
+        "--license", "--info",    "--man",      "--config",  "--seed",     "--max",
+        "--guesses", "--play",    "--test",     "--dry-run", "--no-clear", "--color",
+        "--",        "--=",       "--help=all", "/debug",    "/play",      "/rules"}) {
+    likely.insert(option);
+  }
+  return likely;
+}
+
+// The command line takes no option but the table's: every other argument
+// that looks like an option is refused, with status 2 and one line on the
+// error stream, before anything is read or written.
+TEST(Options, EveryOtherOptionIsRefused) {
+  for (const HostConventions& host : kHosts) {
+    SCOPED_TRACE(host.windowsOptions ? "windows" : "linux");
+    for (const std::string& argument : LikelyOptions()) {
+      const bool option = argument.size() > 1 &&
+                          (argument[0] == '-' || (host.windowsOptions && argument[0] == '/'));
+      if (!option || Spelt(host, argument)) continue;
+      SCOPED_TRACE(argument);
+      const Outcome outcome = RunWith(host, argument);
+      EXPECT_EQ(outcome.status, 2);
+      EXPECT_EQ(outcome.output, "");
+      EXPECT_TRUE(outcome.errors.starts_with("hunchline: unknown option '")) << outcome.errors;
+      EXPECT_EQ(std::ranges::count(outcome.errors, '\n'), 1) << outcome.errors;
+      EXPECT_FALSE(outcome.read);
+    }
+  }
 }
 
 }  // namespace
