@@ -65,9 +65,8 @@ int WideDraw(Console& console, std::uint32_t magnitude) {
 std::int32_t DrawOrReuse(Game& game, unsigned seed) {
   LastDraw& last = game.lastDraw;
   const std::int32_t maxNumber = game.state.maxNumber;
-  if (!last.made || last.seed != seed || last.maxNumber != maxNumber) {
-    last = {.made = true,
-            .seed = seed,
+  if (last.seed != seed || last.maxNumber != maxNumber) {
+    last = {.seed = seed,
             .maxNumber = maxNumber,
             .secret = DrawSecret(game.console, seed, maxNumber)};
   }

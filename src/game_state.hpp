@@ -72,10 +72,10 @@ inline bool WaitingSettingsHold(const PendingReturns& pending) {
 // The last game's seed, range and secret number. Nothing but the start of
 // a game uses the generator, so a seed and a range always give the same
 // secret, and a game started with the seed and range of the previous one
-// may reuse its secret instead of seeding again, which costs far more than
-// the rest of a short game (in a scripted run the clock moves once a second).
+// may reuse its secret instead of seeding again, which costs glibc several
+// times the rest of a game lost at once. No game draws with a max number
+// of 0, so the empty record matches no draw.
 struct LastDraw {
-  bool made = false;  // false until the first game has drawn
   unsigned seed = 0;
   std::int32_t maxNumber = 0;
   std::int32_t secret = 0;

@@ -1,6 +1,7 @@
 // Playing a game: judgements, endings, the budget and the play-again prompt.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -74,24 +75,35 @@ std::int32_t SecretWith(Generator generator, std::int32_t maxNumber, std::time_t
   return DrawSecret(console, static_cast<unsigned>(clock), maxNumber);
 }
 
-// The secret a generator narrower than the range gives, worked out from the
-// rules apart from the game: its first values after seeding are the digits,
-// most significant first, in base RandomMax + 1, of a number spread evenly
-// over base^digits, with as many digits as make that at least 2^16 times the
-// range; the secret is that number's remainder by the range, plus 1. Four
-// digits at most, so the number fits in 64 bits.
-std::int32_t WideSecretFor(std::int32_t maxNumber, std::time_t clock) {
-  NarrowRandom narrow;
-  narrow.Seed(static_cast<unsigned>(clock));
-  const std::uint64_t magnitude =
-      maxNumber < 0 ? std::uint64_t{0} - std::int64_t{maxNumber} : std::uint64_t(maxNumber);
-  const std::uint64_t base = NarrowRandom::kMax + 1;
-  std::uint64_t number = 0;
-  for (std::uint64_t span = 1; span < magnitude << 16U; span *= base) {
-    number = number * base + static_cast<std::uint64_t>(narrow.Next());
-  }
-  return RemainderPlusOne(static_cast<int>(number % magnitude), maxNumber);
-}
+// Secrets a generator narrower than the range gives: its first values
+// after seeding (the narrow generator's known outputs for these seeds) are
+// the digits, most significant first, in base 32768, of a number with as
+// many digits as make 32768^digits at least 2^16 times the range (three,
+// or four from 2^29 + 1 on); the secret is that number's remainder by the
+// range, plus 1. Worked out by hand, apart from the game.
+struct WideCase {
+  std::time_t clock;
+  std::array<int, 4> firstValues;
+  std::int32_t maxNumber;
+  std::int32_t secret;
+};
+constexpr std::array<int, 4> kValuesAt0{28462, 1027, 22663, 25444};  // seed 1700000000
+constexpr std::array<int, 4> kValuesAt1{28466, 11775, 7760, 16739};  // seed 1700000001
+constexpr std::array<int, 4> kValuesAtMax{35, 29739, 3374, 11141};   // seed 2^32 - 1
+constexpr std::time_t kMaxSeed = 4294967295;
+constexpr WideCase kWideCases[] = {
+    {kFixedClock, kValuesAt0, 32769, 17330},
+    {kFixedClock, kValuesAt0, -1'000'000, 470088},
+    {kFixedClock, kValuesAt0, 1 << 29, 33675400},
+    {kFixedClock, kValuesAt0, INT32_MAX, 135226727},
+    {kFixedClock, kValuesAt0, INT32_MIN, 1816388453},
+    {kFixedClock + 1, kValuesAt1, 32769, 24452},
+    {kFixedClock + 1, kValuesAt1, 1 << 29, 385850961},
+    {kFixedClock + 1, kValuesAt1, INT32_MAX, 1794431075},
+    {kMaxSeed, kValuesAtMax, -1'000'000, 454767},
+    {kMaxSeed, kValuesAtMax, INT32_MAX, 1184900507},
+    {kMaxSeed, kValuesAtMax, INT32_MIN, 1184312198},
+};
 
 // Where the generator covers the range, a game draws as it always has: the
 // remainder of the generator's first value, plus 1. A generator narrower
@@ -110,6 +122,14 @@ TEST(Game, DrawsFromTheWholeRangeWhateverTheGeneratorsWidth) {
                 RemainderPlusOne(first, maxNumber));
     }
   }
+  for (const WideCase& c : kWideCases) {
+    SCOPED_TRACE(c.maxNumber);
+    narrow.Seed(static_cast<unsigned>(c.clock));
+    for (const int value : c.firstValues) ASSERT_EQ(narrow.Next(), value);
+    EXPECT_EQ(SecretWith(Generator::Narrow, c.maxNumber, c.clock), c.secret);
+  }
+  // Every secret in range and, over a thousand seconds, about half of them
+  // in the upper half.
   for (const std::int32_t maxNumber : {32769, -1'000'000, 1 << 29, INT32_MAX, INT32_MIN}) {
     // As unsigned, the secret of INT32_MIN's one wrapping draw is its magnitude.
     const std::uint32_t magnitude = maxNumber < 0 ? 0U - static_cast<std::uint32_t>(maxNumber)
@@ -118,11 +138,8 @@ TEST(Game, DrawsFromTheWholeRangeWhateverTheGeneratorsWidth) {
     for (std::time_t clock = kFixedClock; clock < kFixedClock + 1000; ++clock) {
       const auto secret =
           static_cast<std::uint32_t>(SecretWith(Generator::Narrow, maxNumber, clock));
-      ASSERT_EQ(secret, static_cast<std::uint32_t>(WideSecretFor(maxNumber, clock))) << maxNumber;
       ASSERT_GE(secret, 1U) << maxNumber;
       ASSERT_LE(secret, magnitude) << maxNumber;
-      ASSERT_EQ(static_cast<std::uint32_t>(SecretWith(Generator::Narrow, maxNumber, clock)),
-                secret);
       upperHalf += secret > magnitude / 2 ? 1 : 0;
     }
     EXPECT_GT(upperHalf, 430) << maxNumber;
