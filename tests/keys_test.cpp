@@ -47,7 +47,7 @@ std::string AtSettingsMenu(char key) {
   return shown + GameStart(100);                              // ignored: then "3" plays
 }
 
-// At "Play again? y/n" after `shown`: "y" follows the key.
+// At the play-again prompt after `shown`: "y" follows the key.
 std::string AtPlayAgain(const std::string& shown, char key) {
   if (key == 'y' || key == 'Y') return shown + GameStart(100) + Judged(0);  // "y" reads as 0
   if (key == 'n' || key == 'N' || key == '\0') return shown;  // no routine waits after these

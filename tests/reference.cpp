@@ -2,9 +2,12 @@
 
 #include "game.hpp"
 #include "game_state.hpp"
+#include "screens.hpp"
 
 namespace hunchline::reference {
 namespace {
+
+namespace text = testing::text;
 
 // Thrown to end the program from any depth.
 struct ProgramEnd {};
@@ -15,13 +18,13 @@ class Routines {
 
   void main() {
     clrScrn(console_);
-    Line(console_, "Welcome to Hunchline! (Quillmere Edition)");
-    Line(console_, "Press ENTER to begin.");
+    Line(console_, text::kWelcome);
+    Line(console_, text::kPressEnter);
     Key();
     clrScrn(console_);
-    Line(console_, "Main Menu");
-    Line(console_, "Select an option by pressing the number on your keyboard.");
-    Line(console_, "1. Play     2. Game Settings     3. Exit");
+    Line(console_, text::kMainMenu);
+    Line(console_, text::kMainMenuHint);
+    Line(console_, text::kMainMenuItems);
     s_.menuChoice = Key();
     if (s_.menuChoice == '1') PlayGame();
     if (s_.menuChoice == '2') GameSettings();
@@ -53,8 +56,8 @@ class Routines {
     s_.randomNumber = DrawSecret(console_, static_cast<unsigned>(console_.Now()), s_.maxNumber);
     clrScrn(console_);
     s_.usedGuesses = 0;
-    Print(console_, "I'm thinking of a number between 1 and ", s_.maxNumber, "\n");
-    Prompt(console_, "Enter your guess: ");
+    Print(console_, text::kRange, s_.maxNumber, "\n");
+    Prompt(console_, text::kGuessPrompt);
     s_.guess = Number(s_.guessString);
     s_.usedGuesses = static_cast<std::int32_t>(static_cast<std::uint32_t>(s_.usedGuesses) + 1U);
     CheckAnswer();
@@ -72,19 +75,19 @@ class Routines {
   void CheckAnswer() {
     if (s_.guess == s_.randomNumber) {
       clrScrn(console_);
-      Print(console_, "Congratulations! You guessed the right number in ", s_.usedGuesses,
-            " guesses!\n");
-      Prompt(console_, "Play again? y/n ");
+      Print(console_, text::kWin, s_.usedGuesses, text::kWinCount);
+      Line(console_, "");
+      Prompt(console_, text::kPlayAgain);
       PlayAgain();
     }
     if (s_.guess > s_.randomNumber) {
       clrScrn(console_);
-      Line(console_, "Too large! Try a smaller number.");
+      Line(console_, text::kTooLarge);
       GuessAgain();
     }
     if (s_.guess < s_.randomNumber) {
       clrScrn(console_);
-      Line(console_, "Too small! Try a larger number.");
+      Line(console_, text::kTooSmall);
       GuessAgain();
     }
   }
@@ -92,15 +95,16 @@ class Routines {
   void GuessAgain() {
     if (s_.usedGuesses == s_.maxGuesses) {
       clrScrn(console_);
-      Line(console_, "Game Over!");
-      Print(console_, "You were unable to guess the number in ", s_.maxGuesses, " guesses\n");
-      Prompt(console_, "Play again? y/n ");
+      Line(console_, text::kGameOver);
+      Print(console_, text::kBudget, s_.maxGuesses, text::kBudgetCount);
+      Line(console_, "");
+      Prompt(console_, text::kPlayAgain);
       PlayAgain();
       return;
     }
     console_.Pause();
     clrScrn(console_);
-    Prompt(console_, "Enter your guess: ");
+    Prompt(console_, text::kGuessPrompt);
     s_.guess = Number(s_.guessString);
     s_.usedGuesses = static_cast<std::int32_t>(static_cast<std::uint32_t>(s_.usedGuesses) + 1U);
     CheckAnswer();
@@ -110,19 +114,19 @@ class Routines {
     std::array<char, kTokenSize> maxNumberString{};
     std::array<char, kTokenSize> maxGuessesString{};
     clrScrn(console_);
-    Line(console_, "Game Settings");
-    Line(console_, "Select an option by entering one of the numbers below.");
-    Line(console_, "1. Change Max Number     2. Change Max Guesses     3. Play");
+    Line(console_, text::kSettings);
+    Line(console_, text::kSettingsHint);
+    Line(console_, text::kSettingsItems);
     while (s_.menuChoice != 0) {
       s_.menuChoice = 0;
       s_.menuChoice = LoopKey();
       if (s_.menuChoice == '1') {
         while (s_.maxNumber < 2) {
           clrScrn(console_);
-          Line(console_, "Enter the max number, must be positive, larger than 1, and an integer:");
+          Line(console_, text::kMaxNumberPrompt);
           s_.maxNumber = Number(maxNumberString);
           clrScrn(console_);
-          Print(console_, "Max number set to ", s_.maxNumber, "\n");
+          Print(console_, text::kMaxNumberSet, s_.maxNumber, "\n");
           console_.Pause();
           GameSettings();
         }
@@ -130,10 +134,10 @@ class Routines {
       if (s_.menuChoice == '2') {
         while (s_.maxGuesses < 1) {
           clrScrn(console_);
-          Line(console_, "Enter the max number of guesses, must be positive and an integer:");
+          Line(console_, text::kMaxGuessesPrompt);
           s_.maxGuesses = Number(maxGuessesString);
           clrScrn(console_);
-          Print(console_, "Max guesses set to ", s_.maxGuesses, "\n");
+          Print(console_, text::kMaxGuessesSet, s_.maxGuesses, "\n");
           console_.Pause();
           GameSettings();
         }

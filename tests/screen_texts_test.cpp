@@ -1,18 +1,26 @@
-// Every quotation of a screen's text in the source tree, found by searching
-// every file for each text of screens.hpp as `git grep -F` would, and
+// Every quotation of a screen's text in the files git tracks, found by
+// searching each for each text of screens.hpp as `git grep -F` would, and
 // counted: a text changed in some places and not in others is quoted fewer
 // times than recorded here, and the report names each place that still
-// holds it, then the lines nearest to it that do not. Byte for byte, the
-// game's texts, the literal rendering's and screens.hpp's are held alike by
-// every test that compares a transcript; this holds the rest (the help,
-// the manual page, the READMEs, the shell checks, the benchmark's floor,
-// comments) to them.
+// holds it, then the lines nearest to it that do not. A text's first
+// sentence quoted alone (the exclamation of a judgement) is a quotation of
+// the text. The
+// game's texts and screens.hpp's are held alike by every test that
+// compares a transcript; this holds the rest (the help, the manual page)
+// to them.
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <numeric>
+#include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -24,6 +32,8 @@
 #error "HUNCHLINE_SOURCE_DIR must name the source tree"
 #endif
 
+extern char** environ;
+
 namespace hunchline::testing {
 namespace {
 
@@ -31,8 +41,8 @@ namespace fs = std::filesystem;
 
 // A text and the number of times the tree quotes it, screens.hpp's own
 // spelling included. A quotation is the text without the blanks at its
-// ends, on one line. When a quotation is added or removed on purpose,
-// its count changes here.
+// ends, or its first sentence, on one line. When a quotation is added or
+// removed on purpose, its count changes here.
 struct Quoted {
   std::string_view name;
   std::string_view text;
@@ -43,27 +53,27 @@ struct Quoted {
 // number that a search would find all over the tree.
 const std::vector<Quoted>& Record() {
   static const std::vector<Quoted> kRecord = {
-      {"kWelcome", text::kWelcome, 5},
-      {"kPressEnter", text::kPressEnter, 5},
-      {"kMainMenu", text::kMainMenu, 5},
-      {"kMainMenuHint", text::kMainMenuHint, 5},
-      {"kMainMenuItems", text::kMainMenuItems, 5},
-      {"kSettings", text::kSettings, 4},
-      {"kSettingsHint", text::kSettingsHint, 4},
-      {"kSettingsItems", text::kSettingsItems, 4},
-      {"kMaxNumberPrompt", text::kMaxNumberPrompt, 4},
-      {"kMaxNumberSet", text::kMaxNumberSet, 4},
-      {"kMaxGuessesPrompt", text::kMaxGuessesPrompt, 4},
-      {"kMaxGuessesSet", text::kMaxGuessesSet, 4},
-      {"kRange", text::kRange, 5},
-      {"kGuessPrompt", text::kGuessPrompt, 6},
-      {"kTooLarge", text::kTooLarge, 5},
+      {"kWelcome", text::kWelcome, 2},
+      {"kPressEnter", text::kPressEnter, 2},
+      {"kMainMenu", text::kMainMenu, 2},
+      {"kMainMenuHint", text::kMainMenuHint, 2},
+      {"kMainMenuItems", text::kMainMenuItems, 2},
+      {"kSettings", text::kSettings, 2},
+      {"kSettingsHint", text::kSettingsHint, 2},
+      {"kSettingsItems", text::kSettingsItems, 2},
+      {"kMaxNumberPrompt", text::kMaxNumberPrompt, 2},
+      {"kMaxNumberSet", text::kMaxNumberSet, 3},
+      {"kMaxGuessesPrompt", text::kMaxGuessesPrompt, 2},
+      {"kMaxGuessesSet", text::kMaxGuessesSet, 3},
+      {"kRange", text::kRange, 3},
+      {"kGuessPrompt", text::kGuessPrompt, 3},
+      {"kTooLarge", text::kTooLarge, 4},
       {"kTooSmall", text::kTooSmall, 5},
-      {"kWin", text::kWin, 4},
-      {"kWinCount", text::kWinCount, 4},
-      {"kGameOver", text::kGameOver, 4},
-      {"kBudget", text::kBudget, 4},
-      {"kPlayAgain", text::kPlayAgain, 12},
+      {"kWin", text::kWin, 2},
+      {"kWinCount", text::kWinCount, 2},
+      {"kGameOver", text::kGameOver, 2},
+      {"kBudget", text::kBudget, 2},
+      {"kPlayAgain", text::kPlayAgain, 6},
   };
   return kRecord;
 }
@@ -91,29 +101,68 @@ struct File {
   }
 };
 
-// Whether a folder holds no source: git's, the build's and the releases'
-// output at the top of the tree, and any other CMake build folder.
-bool HoldsNoSource(const fs::path& folder, const fs::path& top) {
-  const std::string name = folder.filename().string();
-  const bool output = folder.parent_path() == top && (name == "build" || name == "dist");
-  return output || name == ".git" || fs::exists(folder / "CMakeCache.txt");
+// What git writes on standard output for `arguments`, run in the tree
+// without a shell, whatever the tree's path holds; none where it fails.
+std::optional<std::string> Git(std::vector<std::string> arguments) {
+  std::array<int, 2> ends{};
+  if (pipe(ends.data()) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, ends[0]);
+  arguments.insert(arguments.begin(), {"git", "-C", HUNCHLINE_SOURCE_DIR});
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const bool started = posix_spawnp(&pid, "git", &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(ends[1]);
+  std::string out;
+  std::array<char, 4096> chunk{};
+  for (ssize_t got = 0; (got = read(ends[0], chunk.data(), chunk.size())) > 0;) {
+    out.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+  close(ends[0]);
+  int status = 0;
+  if (!started || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    return std::nullopt;
+  }
+  return out;
 }
 
-// Every text file of the tree (a file holding a NUL byte is not one), in
-// name order.
+// The files git tracks, from the top of the tree.
+std::vector<std::string> TrackedFiles() {
+  std::vector<std::string> names;
+  std::istringstream in(Git({"ls-files", "-z"}).value_or(""));
+  for (std::string name; std::getline(in, name, '\0');) names.push_back(name);
+  return names;
+}
+
+// Each text of screens.hpp as the last commit spells it, by name; none
+// where there is no commit to read.
+std::map<std::string, std::string> CommittedTexts() {
+  std::map<std::string, std::string> texts;
+  const std::string header = Git({"show", "HEAD:tests/screens.hpp"}).value_or("");
+  const std::regex text(R"re(string_view (k\w+) =\s*"([^"]*)";)re");
+  for (std::sregex_iterator at(header.begin(), header.end(), text), end; at != end; ++at) {
+    texts[(*at)[1]] = (*at)[2];
+  }
+  return texts;
+}
+
+// Every text file git tracks (a file holding a NUL byte is not one), as the
+// work tree holds it, in name order.
 std::vector<File> TreeFiles() {
   const fs::path top = fs::path(HUNCHLINE_SOURCE_DIR);
   std::vector<File> files;
-  for (auto entry = fs::recursive_directory_iterator(top); entry != fs::end(entry); ++entry) {
-    if (entry->is_directory() && HoldsNoSource(entry->path(), top)) {
-      entry.disable_recursion_pending();
-      continue;
-    }
-    if (!entry->is_regular_file()) continue;
-    std::ifstream in(entry->path(), std::ios::binary);
+  for (const std::string& name : TrackedFiles()) {
+    std::ifstream in(top / name, std::ios::binary);
+    if (!in) continue;  // removed from the work tree, not yet from git
     std::stringstream content;
     content << in.rdbuf();
-    File file{fs::relative(entry->path(), top).generic_string(), content.str(), {0}};
+    File file{name, content.str(), {0}};
     if (file.text.find('\0') != std::string::npos) continue;
     for (std::size_t at = file.text.find('\n'); at != std::string::npos;
          at = file.text.find('\n', at + 1)) {
@@ -132,20 +181,35 @@ struct Found {
   std::vector<std::pair<const File*, std::size_t>> lines;  // the lines that hold one
 };
 
+// What a quotation of a text may be: the text without the blanks at its
+// ends, or its first sentence alone where it has more than one.
+std::vector<std::string> Forms(std::string_view text) {
+  const std::string whole = Trimmed(text);
+  std::vector<std::string> forms{whole};
+  const std::size_t end = whole.find_first_of("!?");
+  if (end != std::string::npos && end + 1 < whole.size() && whole[end + 1] == ' ') {
+    forms.push_back(whole.substr(0, end + 1));
+  }
+  return forms;
+}
+
 struct Span {
-  std::size_t text;  // its index in the record
+  std::size_t text;  // its index in the texts searched for
   std::size_t begin, end;
 };
 
-// Each quotation of each text of the record in `file`; one that lies inside
-// a quotation of a longer text (the settings menu's title inside the main
-// menu's items) is that text's, not its own.
+// Each quotation of each of `texts` (but those empty) in `file`, in any of its forms; one
+// that lies inside a quotation of a longer text (the settings menu's title
+// inside the main menu's items) is that text's, not its own.
 std::vector<Span> Quotations(const File& file, const std::vector<std::string>& texts) {
   std::vector<Span> all;
   for (std::size_t t = 0; t < texts.size(); ++t) {
-    for (std::size_t at = file.text.find(texts[t]); at != std::string::npos;
-         at = file.text.find(texts[t], at + 1)) {
-      all.push_back({t, at, at + texts[t].size()});
+    if (texts[t].empty()) continue;  // none to search for
+    for (const std::string& form : Forms(texts[t])) {
+      for (std::size_t at = file.text.find(form); at != std::string::npos;
+           at = file.text.find(form, at + 1)) {
+        all.push_back({t, at, at + form.size()});
+      }
     }
   }
   std::vector<Span> own;
@@ -155,6 +219,22 @@ std::vector<Span> Quotations(const File& file, const std::vector<std::string>& t
     });
   });
   return own;
+}
+
+// Where the files quote each of `texts`.
+std::vector<Found> Search(const std::vector<File>& files, const std::vector<std::string>& texts) {
+  std::vector<Found> found(texts.size());
+  for (const File& file : files) {
+    for (const Span& span : Quotations(file, texts)) {
+      const std::size_t line = file.LineOf(span.begin);
+      found[span.text].places.push_back(file.name + ":" + std::to_string(line));
+      if (found[span.text].lines.empty() ||
+          found[span.text].lines.back() != std::pair{&file, line}) {
+        found[span.text].lines.emplace_back(&file, line);
+      }
+    }
+  }
+  return found;
 }
 
 // The edit distance from `text` to the closest part of `line`: how many
@@ -207,23 +287,28 @@ std::string Nearest(const std::string& text, const std::vector<File>& files, con
 
 TEST(ScreenTexts, AreQuotedInTheTreeAsOftenAsRecorded) {
   const std::vector<File> files = TreeFiles();
-  ASSERT_FALSE(files.empty()) << "no file found in " << HUNCHLINE_SOURCE_DIR;
+  if (files.empty()) GTEST_SKIP() << "git lists no file in " << HUNCHLINE_SOURCE_DIR;
   std::vector<std::string> texts;
   for (const Quoted& quoted : Record()) texts.push_back(Trimmed(quoted.text));
-  std::vector<Found> found(texts.size());
-  for (const File& file : files) {
-    for (const Span& span : Quotations(file, texts)) {
-      const std::size_t line = file.LineOf(span.begin);
-      found[span.text].places.push_back(file.name + ":" + std::to_string(line));
-      if (found[span.text].lines.empty() ||
-          found[span.text].lines.back() != std::pair{&file, line}) {
-        found[span.text].lines.emplace_back(&file, line);
-      }
-    }
+  const std::vector<Found> found = Search(files, texts);
+  // A text changed since the last commit: every place that still quotes it
+  // as it was.
+  const std::map<std::string, std::string> committed = CommittedTexts();
+  std::vector<std::string> before;
+  for (const Quoted& quoted : Record()) {
+    const auto old = committed.find(std::string(quoted.name));
+    const bool changed = old != committed.end() && Trimmed(old->second) != Trimmed(quoted.text);
+    before.push_back(changed ? Trimmed(old->second) : "");
   }
+  const std::vector<Found> stale = Search(files, before);
   std::string report;
   for (std::size_t t = 0; t < texts.size(); ++t) {
     const Quoted& quoted = Record()[t];
+    if (!before[t].empty() && !stale[t].places.empty()) {
+      report += "\"" + before[t] + "\" (" + std::string(quoted.name) +
+                " as the last commit spells it) is still quoted:\n";
+      for (const std::string& place : stale[t].places) report += "    " + place + "\n";
+    }
     const auto times = static_cast<int>(found[t].places.size());
     if (times == quoted.times) continue;
     report += "\"" + texts[t] + "\" (" + std::string(quoted.name) + ") is quoted " +

@@ -17,7 +17,8 @@ make_tree() {
   mkdir -p "${tree}/tests"
   cp -R "${source_tree}/release.sh" "${source_tree}/test.sh" "${source_tree}/scripts" \
     "${source_tree}/.gitignore" "${tree}/"
-  cp -R "${source_tree}/tests/packaging" "${source_tree}/tests/screens.sh" "${tree}/tests/"
+  cp -R "${source_tree}/tests/packaging" "${source_tree}/tests/screens.sh" \
+    "${source_tree}/tests/screens.hpp" "${tree}/tests/"
   cp -R "${source_tree}/tests/scripts/stubs" "${stubs}"
   # What release.sh only looks for, or asks a fixed answer of.
   stub dpkg-buildflags 'echo "-O2 -from-dpkg-buildflags"'
