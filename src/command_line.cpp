@@ -275,7 +275,7 @@ int Start(Console& console, const HostConventions& host, std::span<const char* c
   // must be able to see, as with other command-line tools; but a write
   // that failed on a closed pipe (EPIPE: a pager quit, head has its lines)
   // lost nothing its reader wanted.
-  if (console.Finish() || decision.request == Request::Play || console.ReaderGone()) return 0;
+  if (console.Finish() || decision.request == Request::Play || console.PipeClosed()) return 0;
   const std::string_view cause = console.LostBecause();
   console.ErrorLine({HUNCHLINE_PROGRAM ": write error", cause.empty() ? "" : ": ", cause});
   return 1;

@@ -41,9 +41,9 @@ class Console {
   // lets the console tidy up what the run leaves on screen. False when some
   // of the run's output could not be written (and was dropped).
   bool Finish();
-  // Whether the output that could not be written was lost only because its
-  // reader had gone (a pipe whose reader ended), which is no failure.
-  bool ReaderGone() const { return ReaderGoneRaw(); }
+  // Whether the output that could not be written was lost only to a closed
+  // pipe (EPIPE: its reader had all it wanted), which is no failure.
+  bool PipeClosed() const { return PipeClosedRaw(); }
   // Why the output could not be written, in the system's words; empty where
   // that cannot be told.
   std::string_view LostBecause() const { return LostBecauseRaw(); }
@@ -84,7 +84,7 @@ class Console {
   virtual void FinishRaw() {}
   // Only a console whose writes can fail has a reason to give, and only one
   // with an error stream has anything to write there.
-  virtual bool ReaderGoneRaw() const { return false; }
+  virtual bool PipeClosedRaw() const { return false; }
   virtual std::string_view LostBecauseRaw() const { return {}; }
   virtual void ErrorLineRaw(std::span<const std::string_view> /*parts*/) {}
   virtual void SeedRaw(unsigned seed) = 0;

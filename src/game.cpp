@@ -66,9 +66,8 @@ std::int32_t DrawOrReuse(Game& game, unsigned seed) {
   LastDraw& last = game.lastDraw;
   const std::int32_t maxNumber = game.state.maxNumber;
   if (last.seed != seed || last.maxNumber != maxNumber) {
-    last = {.seed = seed,
-            .maxNumber = maxNumber,
-            .secret = DrawSecret(game.console, seed, maxNumber)};
+    last = {
+        .seed = seed, .maxNumber = maxNumber, .secret = DrawSecret(game.console, seed, maxNumber)};
   }
   return last.secret;
 }

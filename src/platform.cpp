@@ -80,7 +80,7 @@ bool NameCommandInterpreter() {
   return _putenv(setting.data()) == 0;
 }
 // Why a write failed, as an errno value. The runtime has no value for a
-// pipe whose reader has gone, and says EINVAL: Windows' own error tells it
+// closed pipe (EPIPE), and says EINVAL: Windows' own error tells it
 // (Windows' own pipe says ERROR_NO_DATA, wine's way to a Unix one
 // ERROR_PIPE_NOT_CONNECTED).
 int WriteFailure() {
@@ -105,8 +105,10 @@ int ReadSome(char* buffer, std::size_t size) {
 int WriteSome(const char* bytes, std::size_t size) {
   return static_cast<int>(write(STDOUT_FILENO, bytes, size));
 }
+// An error line that cannot be written has nowhere left to be reported,
+// so what the write returns is of no use.
 void WriteError(const char* bytes, std::size_t size) {
-  static_cast<void>(write(STDERR_FILENO, bytes, size));
+  [[maybe_unused]] const ssize_t wrote = write(STDERR_FILENO, bytes, size);
 }
 // Whether a failed read or write is worth another try: after a signal, and
 // when the stream was left non-blocking by an earlier program, which makes a
@@ -178,10 +180,10 @@ const HostConventions kSystemConventions{
 SystemConsole::SystemConsole() : outputIsTerminal_(IsTerminal(1)) {
 #ifndef _WIN32
   clearsWithLineBreak_ = outputIsTerminal_ && TerminalCannotClear();
-  // A write that nobody reads any more (a pipe whose reader has gone) fails
-  // with EPIPE like any other unwritable output, instead of killing the
-  // process: the run goes on to its end and exits with status 0, as on
-  // Windows, and so does an answer whose reader stopped early.
+  // A write to a closed pipe fails with EPIPE like any other unwritable
+  // output, instead of SIGPIPE killing the process: the run goes on to its
+  // end and exits with status 0, as on Windows, and so does an answer whose
+  // reader stopped early.
   std::signal(SIGPIPE, SIG_IGN);
 #endif
 }
@@ -204,7 +206,7 @@ bool SystemConsole::WriteRaw(std::string_view bytes) {
     const int wrote = WriteSome(bytes.data(), bytes.size());
     const int cause = WriteFailure();
     if (wrote < 0 && WaitForRetry(Direction::Output)) continue;
-    // Output that cannot be written (its reader has gone, the device is
+    // Output that cannot be written (a closed pipe, the device is
     // full, the descriptor is closed) is dropped, as a console program's
     // printf would drop it; the game goes on. The first cause is kept, for
     // the report.
@@ -217,7 +219,7 @@ bool SystemConsole::WriteRaw(std::string_view bytes) {
   return true;
 }
 
-bool SystemConsole::ReaderGoneRaw() const {
+bool SystemConsole::PipeClosedRaw() const {
   return lostBecause_ == EPIPE;
 }
 

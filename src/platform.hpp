@@ -26,9 +26,9 @@ class SystemConsole final : public Console {
   // Ends the line the cursor was left on, if it was, where the output is a
   // terminal, so that the shell's prompt starts a line of its own.
   void FinishRaw() override;
-  // Whether the first failed write lost its reader, and its error as the
+  // Whether the first failed write met a closed pipe, and its error as the
   // C library words it; then a line on standard error, in one write.
-  bool ReaderGoneRaw() const override;
+  bool PipeClosedRaw() const override;
   std::string_view LostBecauseRaw() const override;
   void ErrorLineRaw(std::span<const std::string_view> parts) override;
 
