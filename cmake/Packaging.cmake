@@ -210,13 +210,15 @@ else()
   # a player who unpacked it looks first, as the zips do; an installation
   # keeps them with the other documentation.
   set(hunchline_docdir "${CMAKE_INSTALL_DOCDIR}")
+  set(hunchline_readme packaging/README.in)
   if(HUNCHLINE_TARBALL_LAYOUT)
     set(hunchline_docdir .)
+    set(hunchline_readme packaging/README-tarball.in)
   endif()
   install(FILES "${hunchline_page}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
   install(FILES LICENSE DESTINATION "${hunchline_docdir}")
   if(HUNCHLINE_MANDOC)
-    hunchline_players_text("${hunchline_staged}/README" packaging/README.in LF)
+    hunchline_players_text("${hunchline_staged}/README" "${hunchline_readme}" LF)
     install(FILES "${hunchline_staged}/README" DESTINATION "${hunchline_docdir}")
   endif()
 endif()
@@ -254,9 +256,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "number-guessing game for the text console
 set(CPACK_PACKAGE_DESCRIPTION
   "The game thinks of a whole number from 1 to a maximum (100 unless you
 change it) and you have a budget of guesses (10 unless you change it) to
-find it. Each wrong guess is answered too large or too small; a right guess
-tells you how many guesses it took, and a spent budget ends the game. A
-settings menu changes both limits before the first game.")
+find it. Each wrong guess is answered with whether the number is larger or
+smaller; a right guess tells you how many guesses it took, and a spent
+budget ends the game. A settings menu changes both limits before the first
+game.")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_GENERATOR "")
