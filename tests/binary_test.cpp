@@ -144,7 +144,7 @@ enum class Output {
   // every write fails, with an error that names no full device nor a
   // closed descriptor.
   HungUpTerminal,
-  // Windows: a pipe of Windows' own whose reader has gone, made by
+  // Windows: a closed pipe of Windows' own, made by
   // HUNCHLINE_CLOSED_PIPE, which starts the game.
   ClosedWindowsPipe,
 };
@@ -854,8 +854,8 @@ void PrintTo(const LostOutputCase& c, std::ostream* os) {
 
 // Output that cannot be written: a help or a version lost so fails the run,
 // as a packager's check must see, with the reason on standard error, unless
-// only its reader had gone, which had what it wanted; a game plays on to
-// its end and exits with status 0, saying nothing.
+// it met a closed pipe (EPIPE), whose reader had what it wanted; a game
+// plays on to its end and exits with status 0, saying nothing.
 std::vector<LostOutputCase> LostOutputCases() {
   const std::string full = ProgramName() + ": write error: No space left on device\n";
   const std::string closed = ProgramName() + ": write error: Bad file descriptor\n";
@@ -868,8 +868,8 @@ std::vector<LostOutputCase> LostOutputCases() {
       {"HelpOnAFullDevice", Output::Full, {"--help"}, 1, full},
       {"VersionWithNoOutput", Output::Closed, {"--version"}, 1, closed},
       {"HelpToAHungUpTerminal", Output::HungUpTerminal, {"--help"}, 1, hungUp},
-      // The pipe's reader is gone before the program starts: its one write
-      // fails, and that is no failure of the program's.
+      // The pipe is closed before the program starts: its one write fails
+      // with EPIPE, and that is no failure of the program's.
       {"HelpIntoAClosedPipe", Output::ClosedPipe, {"--help"}, 0, ""},
       {"VersionIntoAClosedPipe", Output::ClosedPipe, {"--version"}, 0, ""},
       {"GameOnAFullDevice", Output::Full, {}, 0, ""},
