@@ -92,18 +92,17 @@ Decision Decide(const HostConventions& host, std::span<const char* const> argume
 
 // ---- The refusal ---------------------------------------------------------
 
-// The most bytes a spelling may have: the edit distance keeps rows of that
-// many counts and one.
-constexpr std::size_t kLongestSpelling = 16;
-constexpr bool SpellingsFit() {
-  bool fit = true;
+// The most bytes a spelling has: the edit distance keeps rows of that many
+// counts and one.
+constexpr std::size_t LongestSpelling() {
+  std::size_t longest = 0;
   for (const Option& option : kOptions) {
     ForEachSpelling(option,
-                    [&](std::string_view s, bool) { fit = fit && s.size() <= kLongestSpelling; });
+                    [&](std::string_view s, bool) { longest = std::max(longest, s.size()); });
   }
-  return fit;
+  return longest;
 }
-static_assert(SpellingsFit());
+constexpr std::size_t kLongestSpelling = LongestSpelling();
 
 // The edit distance between `typed` and `spelling` but for case: the fewest
 // bytes inserted, deleted, replaced or swapped with the next that turn one

@@ -151,6 +151,23 @@ HelpParts HelpOf(bool windows) {
   return parts;
 }
 
+// The help fits a terminal of 80 columns, and its usage line's groups go
+// on under the first where they take more than one line.
+TEST(Options, TheHelpIsLaidOutForATerminal) {
+  for (const bool windows : {false, true}) {
+    SCOPED_TRACE(windows ? "windows" : "linux");
+    ScriptedConsole console("");
+    const std::vector<const char*> arguments{"hunchline", "--help"};
+    ASSERT_EQ(Start(console, {windows, "", ""}, arguments), 0);
+    const std::vector<std::string> lines = Lines(console.transcript);
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 79U) << line;
+    ASSERT_TRUE(lines.at(0).starts_with("Usage: hunchline ["));
+    for (std::size_t at = 1; at < lines.size() && lines[at].starts_with(" "); ++at) {
+      EXPECT_EQ(lines[at].find('['), lines[0].find('[')) << lines[at];
+    }
+  }
+}
+
 // A section of the page, from its .SH line to the next, comment lines left
 // out.
 std::vector<std::string> Section(const std::string& page, std::string_view name) {
