@@ -53,6 +53,15 @@ if compgen -e | grep -qvxE 'PATH|TMPDIR|SOURCE_DATE_EPOCH|CMAKE_BUILD_PARALLEL_L
     bash --noprofile --norc -p "${BASH_SOURCE[0]}" "$@"
 fi
 set -euo pipefail
+
+usage_error() {  # usage_error MESSAGE
+  echo "release.sh: $1" >&2
+  exit 2
+}
+refuse() {  # refuse REASON: the tree is not released
+  echo "release.sh: $1: nothing made" >&2
+  exit 1
+}
 # Each of the caller's safe.directory values, in order (an empty one
 # clears those before it, as in git's own configuration).
 safe_directories=()
@@ -70,26 +79,56 @@ while [[ ${1:-} == -* ]]; do
   case $1 in
     --allow-modified) allow_modified=yes && shift ;;
     -h | --help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "${BASH_SOURCE[0]}" && exit 0 ;;
-    *) echo "release.sh: no option $1 (release.sh --help tells its usage)" >&2 && exit 2 ;;
+    *) usage_error "no option $1 (release.sh --help tells its usage)" ;;
   esac
 done
-if [ -n "${1:-}" ]; then
+if [ "$#" -gt 0 ]; then
+  [ -n "$1" ] || usage_error "the folder named is empty: name one, or none for the tree's dist/"
   out=$(realpath -m -- "$1")
   shift
 fi
+for name; do
+  [[ ${name} != -* ]] || usage_error "${name} comes after the folder: options come first (release.sh --help tells its usage)"
+done
 cd "$(dirname "${BASH_SOURCE[0]}")"
 out=${out:-${PWD}/dist}
 # shellcheck source=scripts/common.sh
 source scripts/common.sh
 unset CMAKE_BUILD_PARALLEL_LEVEL  # the job count is read
 
+among() {  # among WORD WORD...: whether the first WORD is one of the others, whole
+  local word=$1
+  shift
+  for other; do
+    [ "${other}" != "${word}" ] || return 0
+  done
+  return 1
+}
+
 # The presets release.sh makes archives for, in the table's order.
 mapfile -t releases < <(targets preset archives | awk '$2 != "-" { print $1 }')
 wanted=("$@")
 for name in "${wanted[@]}"; do
-  [[ " ${releases[*]} " == *" ${name} "* ]] ||
-    { echo "no release target ${name}; the release targets: ${releases[*]}" >&2; exit 2; }
+  among "${name}" "${releases[@]}" ||
+    usage_error "no release target '${name}'; the release targets, one an argument: ${releases[*]}"
 done
+
+# A zip holds times from 1980-01-01 to 2107-12-31, and rounds an odd second
+# up, so its last is 23:59:58 (in UTC, below); tar and the .deb's ar hold
+# them all.
+epoch_first=315532800 epoch_last=4354819198
+epoch_range="a whole number of seconds from ${epoch_first} to ${epoch_last} (1980-01-01 00:00:00 to 2107-12-31 23:59:58 UTC)"
+datable() {  # datable SECONDS: whether every archive can carry the time SECONDS
+  [[ $1 =~ ^[1-9][0-9]{0,9}$ ]] && [ "$1" -ge "${epoch_first}" ] && [ "$1" -le "${epoch_last}" ]
+}
+[ -z "${SOURCE_DATE_EPOCH:-}" ] || datable "${SOURCE_DATE_EPOCH}" ||
+  usage_error "SOURCE_DATE_EPOCH is '${SOURCE_DATE_EPOCH}', not ${epoch_range}"
+
+# CMake's first check of the compiler writes the build's path, between
+# quotes, into a CMakeLists.txt of its own, which a " there ends: the
+# configure fails.
+[[ ${PWD}$(pwd -P) != *'"'* ]] ||
+  refuse "the tree's path, ${PWD}, holds a \", with which CMake cannot configure a build: move or clone the tree to a path without one"
 
 # A release is the commit it names. In a git checkout (.git, a folder or a
 # worktree's file), git must read it: where git refuses (a checkout owned
@@ -118,7 +157,11 @@ if [ -e .git ]; then
     version_suffix=+modified
     echo "the tree holds changes that git would commit, built on purpose: the archives say VERSION${version_suffix}"
   fi
-  SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-${commit_time}}
+  if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    datable "${commit_time}" ||
+      refuse "the last commit's time, ${commit_time}, is not ${epoch_range}: set SOURCE_DATE_EPOCH"
+    SOURCE_DATE_EPOCH=${commit_time}
+  fi
 elif [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(date +%s)
   echo "not a git checkout (no .git): whether it is a commit's code cannot be told, and the archives carry the current time (set SOURCE_DATE_EPOCH)"
@@ -139,7 +182,7 @@ export TZ=UTC LC_ALL=C SOURCE_DATE_EPOCH
 
 mkdir -p "${out}"
 rm -f "${out}"/hunchline[-_]*.{tar.gz,deb,zip} "${out}/SHA256SUMS" "${out}/archives.txt"
-made=() built=() skipped=() not_made=()
+made=() built=() skipped=() complete=()
 
 # The archivers are called directly where CPack would take the members in
 # the order the file system lists them; its .deb generator sorts them.
@@ -195,10 +238,10 @@ package() {
   echo "made ${file} ${kind} ${version} ${arch}" >>"${out}/archives.txt"
 }
 
-skip() {  # skip PRESET NAME REASON: NAME, the preset or one of its archives, not made
-  echo "--- $2: skipped, $3"
-  skipped+=("$2") not_made+=("$1")
-  echo "skipped $2 $3" >>"${out}/archives.txt"
+skip() {  # skip NAME REASON: NAME, a preset or one of its archives, not made
+  echo "--- $1: skipped, $2"
+  skipped+=("$1")
+  echo "skipped $1 $2" >>"${out}/archives.txt"
 }
 
 # debian_flags [ARCH]: the compiler and linker flags Debian builds its own
@@ -230,31 +273,34 @@ linux() {
 debian_package() {
   local preset=$1 arch=$2
   if ! have dpkg-shlibdeps; then
-    skip "${preset}" "${preset}-deb" "dpkg-shlibdeps is not installed (Debian package dpkg-dev)"
+    skip "${preset}-deb" "dpkg-shlibdeps is not installed (Debian package dpkg-dev)"
   elif [ -n "${arch}" ] && ! dpkg-query -W -f='${Status}' "libc6:${arch}" 2>/dev/null | grep -q ' installed'; then
-    skip "${preset}" "${preset}-deb" "libc6:${arch} is not installed, so dpkg-shlibdeps cannot name its dependencies (dpkg --add-architecture ${arch}; apt-get install libc6:${arch})"
+    skip "${preset}-deb" "libc6:${arch} is not installed, so dpkg-shlibdeps cannot name its dependencies (dpkg --add-architecture ${arch}; apt-get install libc6:${arch})"
   else
     DEB_HOST_ARCH=${arch:-$(dpkg --print-architecture)} \
       package "${preset}-deb" --preset "${preset}" -DHUNCHLINE_DEBIAN_LAYOUT=ON -DCMAKE_INSTALL_PREFIX=/usr
   fi
 }
 
-# The table comes in on descriptor 3: the builds may read the standard input.
+# The table comes in on descriptor 3: the builds may read the standard
+# input. A preset is complete when none of its archives was skipped.
 while read -r preset triplet compiler debian archives <&3; do
   [ "${archives}" != - ] || continue
-  [ "${#wanted[@]}" -eq 0 ] || [[ " ${wanted[*]} " == *" ${preset} "* ]] || continue
+  [ "${#wanted[@]}" -eq 0 ] || among "${preset}" "${wanted[@]}" || continue
+  skips=${#skipped[@]}
   if [ "${triplet}" != - ] && ! have "${triplet}-g++-win32" && ! have "${triplet}-g++"; then
-    skip "${preset}" "${preset}" "${triplet}-g++ is not installed (Debian package ${compiler})"
+    skip "${preset}" "${triplet}-g++ is not installed (Debian package ${compiler})"
   elif ! have mandoc; then
-    skip "${preset}" "${preset}" "mandoc is not installed (Debian package mandoc): it renders the manual page as the players' text"
+    skip "${preset}" "mandoc is not installed (Debian package mandoc): it renders the manual page as the players' text"
   elif [ "${archives}" != zip ]; then
     [ "${triplet}" != - ] || debian=""  # this machine's
     linux "${preset}" "${debian}" "${archives}"
   elif ! have zip; then
-    skip "${preset}" "${preset}" "zip is not installed (Debian package zip)"
+    skip "${preset}" "zip is not installed (Debian package zip)"
   else
     package "${preset}" --preset "${preset}"
   fi
+  [ "${#skipped[@]}" -ne "${skips}" ] || complete+=("${preset}")
 done 3< <(targets preset triplet compiler debian archives)
 
 # What was made, and whether it is what was asked for: no archive at all,
@@ -270,7 +316,7 @@ echo "release archives in ${out}:"
 (cd "${out}" && for f in "${made[@]}" SHA256SUMS; do printf '  %8d  %s\n' "$(stat -c %s "$f")" "$f"; done)
 missed=()
 for name in "${wanted[@]}"; do
-  [[ " ${not_made[*]} " != *" ${name} "* ]] || missed+=("${name}")
+  among "${name}" "${complete[@]}" || missed+=("${name}")
 done
 [ "${#skipped[@]}" -eq 0 ] || echo "made: ${built[*]}; skipped, for the tools missing above: ${skipped[*]}"
 if [ "${#missed[@]}" -gt 0 ]; then

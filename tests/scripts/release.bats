@@ -33,6 +33,25 @@ holds() {
   [ "$(cd "${dir}" && printf '%s\n' * | sort)" = "$(printf '%s\n' "$@" | sort)" ]
 }
 
+# release_targets: the targets release.sh makes archives for, by the table.
+release_targets() {
+  bash -c 'source "$1" && targets preset archives' bash "${tree}/scripts/common.sh" |
+    awk '$2 != "-" { print $1 }' | xargs
+}
+
+# refused MESSAGE ARGUMENT...: release.sh ARGUMENT..., run in the caller's
+# folder, is a usage error: status 2, MESSAGE said, nothing made.
+refused() {
+  local message=$1
+  shift
+  run "${tree}/release.sh" "$@"
+  [ "${status}" -eq 2 ]
+  [ "${output}" = "release.sh: ${message}" ]
+  [ -z "$(ls -A "${caller}")" ]
+  [ ! -e "${calls}" ]
+  [ ! -e "${tree}/dist" ]
+}
+
 @test "the archives land in DIR from the caller's folder, or in the tree's dist/" {
   cd "${caller}"
   run "${tree}/release.sh" out
@@ -64,14 +83,12 @@ holds() {
   [ "$(grep -c . archives.txt)" -eq 3 ]
 }
 
-@test "a target is named whole, each other refused with status 2, nothing made" {
-  for name in linux-arm release-x windows arm64; do
-    run "${tree}/release.sh" "${caller}/out" "${name}"
-    [ "${status}" -eq 2 ]
-    [[ ${output} == *"no release target ${name};"* ]]
+@test "a target is named whole, one an argument; any other is refused with status 2, nothing made" {
+  cd "${caller}" || return
+  local name
+  for name in linux-arm release-x windows arm64 "linux-riscv64 windows-x64" $'release\nwindows-x64' "" " release"; do
+    refused "no release target '${name}'; the release targets, one an argument: $(release_targets)" out "${name}"
   done
-  [ ! -e "${caller}/out" ]
-  [ ! -e "${calls}" ]
   run "${tree}/release.sh" "${caller}/out" linux-armhf
   [ "${status}" -eq 0 ]
   [ "$(cd "${caller}/out" && printf '%s\n' hunchline*)" = "$(printf '%s\n' \
@@ -94,15 +111,18 @@ holds() {
   [ ! -e "${tree}/build" ]
 }
 
-@test "an option it does not know is refused with status 2, not taken for a DIR, nothing made" {
+@test "an option it does not know, an option after the folder, or an empty folder is refused with status 2, saying what to do" {
   cd "${caller}" || return
+  local option
   for option in --out -x --allow-modified=yes; do
-    run "${tree}/release.sh" "${option}" out
-    [ "${status}" -eq 2 ]
-    [ "${output}" = "release.sh: no option ${option} (release.sh --help tells its usage)" ]
+    refused "no option ${option} (release.sh --help tells its usage)" "${option}" out
   done
-  [ -z "$(ls -A)" ]
-  [ ! -e "${calls}" ]
+  for option in --allow-modified -h -x; do
+    refused "${option} comes after the folder: options come first (release.sh --help tells its usage)" out "${option}"
+    refused "${option} comes after the folder: options come first (release.sh --help tells its usage)" out release "${option}"
+  done
+  refused "the folder named is empty: name one, or none for the tree's dist/" ""
+  refused "the folder named is empty: name one, or none for the tree's dist/" --allow-modified "" release
 }
 
 @test "a DIR that starts with - is given as ./-DIR, and the folders above a DIR are made" {
@@ -284,7 +304,7 @@ holds() {
   grep -q -- '^cmake --build build/package-release-tarball -j 3$' "${calls}"
   # A variable whose name holds a kept one's is no kept one, even alone.
   rm "${seen}"
-  env -i PATH="${PATH}" SOURCE_DATE_EPOCH=1 CPATH="${include}" "${tree}/release.sh" "${caller}/out" release
+  env -i PATH="${PATH}" SOURCE_DATE_EPOCH=1600000000 CPATH="${include}" "${tree}/release.sh" "${caller}/out" release
   [ "$(grep -v '^==' "${seen}" | grep -c CPATH)" -eq 0 ]
 }
 
@@ -314,8 +334,51 @@ holds() {
   [ "${status}" -eq 1 ]
 }
 
-@test "a tree, TMPDIR and HOME whose paths hold a space, a quote, \$, * and a leading -: nothing lands beside them" {
-  local odd=$'-a b\'c"d$e*f' base=${BATS_TEST_TMPDIR}
+@test "SOURCE_DATE_EPOCH is a whole number of seconds that a zip can hold; any other is refused, the folder untouched" {
+  local dir=${caller}/out epoch
+  mkdir -p "${dir}"
+  echo "an earlier release's" >"${dir}/hunchline-1.0.0-linux-x86_64.tar.gz"
+  local range="a whole number of seconds from 315532800 to 4354819198 (1980-01-01 00:00:00 to 2107-12-31 23:59:58 UTC)"
+  for epoch in abc -5 1e9 " 1700000000" 1700000000.5 0x65 0315532800 315532799 4354819199 99999999999999999999; do
+    SOURCE_DATE_EPOCH=${epoch} run "${tree}/release.sh" "${dir}"
+    [ "${status}" -eq 2 ]
+    [ "${output}" = "release.sh: SOURCE_DATE_EPOCH is '${epoch}', not ${range}" ]
+    holds "${dir}" hunchline-1.0.0-linux-x86_64.tar.gz
+    [ "$(cat "${dir}/hunchline-1.0.0-linux-x86_64.tar.gz")" = "an earlier release's" ]
+    [ ! -e "${calls}" ]
+  done
+  # The ends of the range date every member.
+  for epoch in 315532800 4354819198; do
+    SOURCE_DATE_EPOCH=${epoch} run "${tree}/release.sh" "${dir}" release
+    [ "${status}" -eq 0 ]
+    [ "$(TZ=UTC tar --full-time -tvzf "${dir}/hunchline-1.0.0-linux-x86_64.tar.gz" | awk '{ print $4, $5 }' | sort -u)" = \
+      "$(TZ=UTC date -d "@${epoch}" '+%F %T')" ]
+  done
+  # A commit dated outside it needs SOURCE_DATE_EPOCH.
+  unset SOURCE_DATE_EPOCH
+  commit_tree
+  GIT_COMMITTER_DATE=@315532799 git_ -C "${tree}" -c user.name=t -c user.email=t@t commit -q --amend --no-edit
+  rm -r "${dir}" "${calls}"
+  run "${tree}/release.sh" "${dir}"
+  [ "${status}" -eq 1 ]
+  [ "${output}" = "release.sh: the last commit's time, 315532799, is not ${range}: set SOURCE_DATE_EPOCH: nothing made" ]
+  [ ! -e "${dir}" ]
+  [ ! -e "${calls}" ]
+}
+
+@test "a tree whose path holds a \" is refused before any build, saying that CMake cannot build there" {
+  make_tree "${BATS_TEST_TMPDIR}/a\"b"
+  commit_tree
+  PATH=${stubs}:${PATH} run "${tree}/release.sh" "${caller}/out"
+  [ "${status}" -eq 1 ]
+  [ "${output}" = "release.sh: the tree's path, ${tree}, holds a \", with which CMake cannot configure a build: move or clone the tree to a path without one: nothing made" ]
+  [ ! -e "${caller}/out" ]
+  [ ! -e "${calls}" ]
+  [ ! -e "${tree}/build" ]
+}
+
+@test "a tree, TMPDIR and HOME whose paths hold a space, a ', \$, (, * and a leading -: nothing lands beside them" {
+  local odd=$'-a b\'c$d(e*f' base=${BATS_TEST_TMPDIR}
   make_tree "${base}/${odd}"
   export PATH="${stubs}:${PATH}" TMPDIR="${base}/${odd}/tmp" HOME="${base}/${odd}/home"
   mkdir -p "${TMPDIR}" "${HOME}" "${caller}"
