@@ -141,7 +141,8 @@ in_git() {  # git as the caller allows it here, writing nothing (no index refres
   GIT_OPTIONAL_LOCKS=0 git "${safe_directories[@]}" "$@"
 }
 if [ -e .git ]; then
-  have git || { echo "release.sh: this is a git checkout, but git is not installed (Debian package git): nothing made" >&2; exit 1; }
+  lacks=$(lacking <<<"git git")
+  [ -z "${lacks}" ] || refuse "this is a git checkout, but git is not installed (Debian package ${lacks})"
   commit_time=$(in_git log -1 --format=%ct) ||
     { echo "release.sh: git cannot read this checkout (its message is above): nothing made" >&2; exit 1; }
   changes=$(in_git status --porcelain --untracked-files=normal --ignore-submodules=none) || exit 1
@@ -272,7 +273,7 @@ linux() {
 # packages of the libraries it needs for ARCH.
 debian_package() {
   local preset=$1 arch=$2
-  if ! have dpkg-shlibdeps; then
+  if [ -n "$(lacking <<<"dpkg-shlibdeps dpkg-dev")" ]; then
     skip "${preset}-deb" "dpkg-shlibdeps is not installed (Debian package dpkg-dev)"
   elif [ -n "${arch}" ] && ! dpkg-query -W -f='${Status}' "libc6:${arch}" 2>/dev/null | grep -q ' installed'; then
     skip "${preset}-deb" "libc6:${arch} is not installed, so dpkg-shlibdeps cannot name its dependencies (dpkg --add-architecture ${arch}; apt-get install libc6:${arch})"
@@ -288,14 +289,14 @@ while read -r preset triplet compiler debian archives <&3; do
   [ "${archives}" != - ] || continue
   [ "${#wanted[@]}" -eq 0 ] || among "${preset}" "${wanted[@]}" || continue
   skips=${#skipped[@]}
-  if [ "${triplet}" != - ] && ! have "${triplet}-g++-win32" && ! have "${triplet}-g++"; then
+  if [ "${triplet}" != - ] && [ -n "$(lacking <<<"${triplet}-g++-win32|${triplet}-g++ ${compiler}")" ]; then
     skip "${preset}" "${triplet}-g++ is not installed (Debian package ${compiler})"
-  elif ! have mandoc; then
+  elif [ -n "$(lacking <<<"mandoc mandoc")" ]; then
     skip "${preset}" "mandoc is not installed (Debian package mandoc): it renders the manual page as the players' text"
   elif [ "${archives}" != zip ]; then
     [ "${triplet}" != - ] || debian=""  # this machine's
     linux "${preset}" "${debian}" "${archives}"
-  elif ! have zip; then
+  elif [ -n "$(lacking <<<"zip zip")" ]; then
     skip "${preset}" "zip is not installed (Debian package zip)"
   else
     package "${preset}" --preset "${preset}"

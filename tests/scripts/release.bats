@@ -256,6 +256,15 @@ refused() {
   [ "${time}" -ge "${before}" ] && [ "${time}" -le "$(date +%s)" ]
 }
 
+@test "a git checkout where git is not installed is refused, naming its package, nothing made" {
+  commit_tree
+  PATH=${stubs}:$(path_without git) run "${tree}/release.sh" "${caller}/out"
+  [ "${status}" -eq 1 ]
+  [ "${output}" = "release.sh: this is a git checkout, but git is not installed (Debian package git): nothing made" ]
+  [ ! -e "${caller}/out" ]
+  [ ! -e "${calls}" ]
+}
+
 @test "a checkout git refuses fails with git's message; the caller's safe.directory lets it through, and no further" {
   [ "$(id -u)" -eq 0 ] || skip "only root can give the checkout to another user"
   unset SOURCE_DATE_EPOCH
