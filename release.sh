@@ -33,24 +33,31 @@
 # not from the caller's umask, and nothing of the caller's environment or
 # shell reaches the builds but PATH, TMPDIR and SOURCE_DATE_EPOCH.
 
-# Started as ./release.sh, bash runs it in privileged mode (-p): it reads
-# no start-up file (BASH_ENV) and takes no function from the environment,
-# so nothing of the caller's shell runs before the first line, nor after.
-# Then, before anything else, the script starts itself again with nothing
-# of the caller's environment but PATH, TMPDIR, SOURCE_DATE_EPOCH and the
-# job count (and what bash sets itself), so that no other variable reaches
-# a build. An environment that holds anything else is always started
-# again: no setting lets it through. The caller's git configuration goes
-# with HOME, but the part of it that decides whether git may read this
-# checkout at all, safe.directory, is the caller's to give: read here, it
-# is carried to the git calls alone.
-if compgen -e | grep -qvxE 'PATH|TMPDIR|SOURCE_DATE_EPOCH|CMAKE_BUILD_PARALLEL_LEVEL|HUNCHLINE_SAFE_DIRECTORIES|PWD|OLDPWD|SHLVL|_'; then
+# Started by its path, bash runs this in privileged mode (-p): it reads no
+# start-up file (BASH_ENV) and takes no function from the environment, so
+# nothing of the caller's shell runs before the first line, nor after.
+# Then it starts itself again with nothing of the caller's environment but
+# PATH, TMPDIR, SOURCE_DATE_EPOCH and the job count (and what bash sets
+# itself), so that no other variable reaches a build; an environment that
+# holds anything else is always started again. The caller's git
+# configuration stays behind with HOME, but for safe.directory, which
+# decides whether git may read this checkout at all: each of the caller's
+# values, from the scopes git takes it from (system, global, command
+# line), in order, empty ones included, is one of the first arguments of
+# the restart (HUNCHLINE_SAFE_DIRECTORIES says how many), for release.sh's
+# own git calls alone.
+if [ -z "${HUNCHLINE_SAFE_DIRECTORIES+set}" ] ||
+  compgen -e | grep -qvxE 'PATH|TMPDIR|SOURCE_DATE_EPOCH|CMAKE_BUILD_PARALLEL_LEVEL|HUNCHLINE_SAFE_DIRECTORIES|PWD|OLDPWD|SHLVL|_'; then
+  safe_directories=()
+  # A scope, then its value, each ended by a NUL: a value may be empty.
+  while IFS= read -r -d '' scope && IFS= read -r -d '' value; do
+    case ${scope} in system | global | command) safe_directories+=("${value}") ;; esac
+  done < <(git config -z --show-scope --get-all safe.directory 2>/dev/null)
   exec env -i PATH="${PATH}" ${TMPDIR+TMPDIR="${TMPDIR}"} \
     ${SOURCE_DATE_EPOCH+SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH}"} \
     ${CMAKE_BUILD_PARALLEL_LEVEL+CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL}"} \
-    HUNCHLINE_SAFE_DIRECTORIES="$(git config --show-scope --get-all safe.directory 2>/dev/null |
-      sed -n 's/^\(system\|global\|command\)\t//p')" \
-    bash --noprofile --norc -p "${BASH_SOURCE[0]}" "$@"
+    HUNCHLINE_SAFE_DIRECTORIES="${#safe_directories[@]}" \
+    bash --noprofile --norc -p "${BASH_SOURCE[0]}" "${safe_directories[@]}" "$@"
 fi
 set -euo pipefail
 
@@ -62,15 +69,16 @@ refuse() {  # refuse REASON: the tree is not released
   echo "release.sh: $1: nothing made" >&2
   exit 1
 }
-# Each of the caller's safe.directory values, in order (an empty one
-# clears those before it, as in git's own configuration).
-safe_directories=()
-if [ -n "${HUNCHLINE_SAFE_DIRECTORIES-}" ]; then
-  while IFS= read -r directory; do
-    safe_directories+=(-c "safe.directory=${directory}")
-  done <<<"${HUNCHLINE_SAFE_DIRECTORIES}"
-fi
+count=${HUNCHLINE_SAFE_DIRECTORIES}
 unset HUNCHLINE_SAFE_DIRECTORIES
+{ [[ ${count} =~ ^[0-9]{1,4}$ ]] && [ "${count}" -le "$#" ]; } ||
+  usage_error "HUNCHLINE_SAFE_DIRECTORIES is its own, set when it starts itself again"
+count=$((10#${count}))
+safe_directories=()
+for value in "${@:1:count}"; do
+  safe_directories+=(-c "safe.directory=${value}")
+done
+shift "${count}"
 
 # A DIR that looks like an option is taken for one, not made; the help is
 # the comment above.
@@ -130,21 +138,25 @@ datable() {  # datable SECONDS: whether every archive can carry the time SECONDS
 [[ ${PWD}$(pwd -P) != *'"'* ]] ||
   refuse "the tree's path, ${PWD}, holds a \", with which CMake cannot configure a build: move or clone the tree to a path without one"
 
-# A release is the commit it names. In a git checkout (.git, a folder or a
-# worktree's file), git must read it: where git refuses (a checkout owned
-# by another user, with no safe.directory for it), its message says why
-# and nothing is made. The tree must hold no change that git would commit,
-# unless built on purpose as a modified version. Only a tree with no .git
-# at all cannot tell, and says so.
-version_suffix=""
-in_git() {  # git as the caller allows it here, writing nothing (no index refresh)
-  GIT_OPTIONAL_LOCKS=0 git "${safe_directories[@]}" "$@"
+# git as the caller allows it here: the repository's own configuration and
+# the caller's safe.directory alone, writing nothing (no index refresh).
+in_git() {
+  GIT_CONFIG_NOSYSTEM=1 GIT_OPTIONAL_LOCKS=0 git "${safe_directories[@]}" "$@"
 }
-if [ -e .git ]; then
+
+# A release is the commit it names. In a git checkout (any .git, a
+# dangling link too), git must read it as this tree's own: where git
+# refuses (a checkout owned by another user, with no safe.directory for
+# it), its message says why and nothing is made. The tree must hold no
+# change that git would commit, unless built on purpose as a modified
+# version. Only a tree with no .git at all cannot tell, and says so.
+version_suffix=""
+if [ -e .git ] || [ -L .git ]; then
   lacks=$(lacking <<<"git git")
   [ -z "${lacks}" ] || refuse "this is a git checkout, but git is not installed (Debian package ${lacks})"
-  commit_time=$(in_git log -1 --format=%ct) ||
-    { echo "release.sh: git cannot read this checkout (its message is above): nothing made" >&2; exit 1; }
+  { top=$(in_git rev-parse --show-toplevel) && commit_time=$(in_git log -1 --format=%ct); } ||
+    refuse "git cannot read this checkout (its message is above)"
+  [ "${top}" = "$(pwd -P)" ] || refuse "git takes this tree for part of the checkout at ${top}, not one of its own"
   changes=$(in_git status --porcelain --untracked-files=normal --ignore-submodules=none) || exit 1
   if [ -n "${changes}" ] && [ "${allow_modified}" = no ]; then
     {

@@ -256,6 +256,30 @@ refused() {
   [ "${time}" -ge "${before}" ] && [ "${time}" -le "$(date +%s)" ]
 }
 
+@test "a .git that is a dangling link is a checkout that git must read: refused, nothing made" {
+  unset SOURCE_DATE_EPOCH
+  ln -s nowhere "${tree}/.git"
+  run "${tree}/release.sh" "${caller}/out"
+  [ "${status}" -eq 1 ]
+  [[ ${lines[-1]} == "release.sh: git "*": nothing made" ]]
+  [[ ${output} != *"not a git checkout"* ]]
+  [ ! -e "${caller}/out" ]
+  [ ! -e "${calls}" ]
+  # Inside a checkout that holds the tree's files, git reads that one.
+  local outer=${BATS_TEST_TMPDIR}/outer
+  make_tree "${outer}"
+  git_ -C "${outer}" init -q
+  git_ -C "${outer}" add -A
+  git_ -C "${outer}" -c user.name=t -c user.email=t@t commit -qm outer
+  ln -s nowhere "${tree}/.git"
+  [ -z "$(git_ -C "${tree}" status --porcelain)" ]
+  PATH=${stubs}:${PATH} run "${tree}/release.sh" "${caller}/out"
+  [ "${status}" -eq 1 ]
+  [ "${output}" = "release.sh: git takes this tree for part of the checkout at $(cd "${outer}" && pwd -P), not one of its own: nothing made" ]
+  [ ! -e "${caller}/out" ]
+  [ ! -e "${calls}" ]
+}
+
 @test "a git checkout where git is not installed is refused, naming its package, nothing made" {
   commit_tree
   PATH=${stubs}:$(path_without git) run "${tree}/release.sh" "${caller}/out"
@@ -265,33 +289,54 @@ refused() {
   [ ! -e "${calls}" ]
 }
 
-@test "a checkout git refuses fails with git's message; the caller's safe.directory lets it through, and no further" {
+@test "a checkout git refuses fails with git's message; each of the caller's safe.directory values counts as git counts it" {
   [ "$(id -u)" -eq 0 ] || skip "only root can give the checkout to another user"
   unset SOURCE_DATE_EPOCH
   commit_tree
   chown 65534 "${tree}" "${tree}/.git"
-  local home=${BATS_TEST_TMPDIR}/home
-  mkdir -p "${home}"
-  HOME=${home} run "${tree}/release.sh" "${caller}/out"
-  [ "${status}" -eq 1 ]
-  [[ ${output} == "fatal: detected dubious ownership in repository at '${tree}'"* ]]
-  [ "${lines[-1]}" = "release.sh: git cannot read this checkout (its message is above): nothing made" ]
-  [[ ${output} != *"not a git checkout"* ]]
-  [ ! -e "${caller}/out" ]
-  [ ! -e "${calls}" ]
-  # Each way a caller gives git the setting: the configuration in HOME, a
-  # global configuration file named, and one on git's command line.
-  git_ config --file "${home}/.gitconfig" --add safe.directory "${tree}"
-  local settings=("HOME=${home}" "GIT_CONFIG_GLOBAL=${home}/.gitconfig"
-    "GIT_CONFIG_COUNT=1:GIT_CONFIG_KEY_0=safe.directory:GIT_CONFIG_VALUE_0=${tree}") setting
-  for setting in "${settings[@]}"; do
-    rm -rf "${caller}/out" "${seen}" "${seen}.values"
-    IFS=: read -ra setting <<<"${setting}"
-    run env "${setting[@]}" "${tree}/release.sh" "${caller}/out" release
-    [ "${status}" -eq 0 ]
-    holds "${caller}/out" SHA256SUMS archives.txt hunchline-1.0.0-linux-x86_64.tar.gz hunchline_1.0.0_amd64.deb
-    [ "$(sort -u "${seen}.values" | grep SOURCE_DATE_EPOCH)" = "SOURCE_DATE_EPOCH=${commit_time}" ]
-    [ "$(grep -v '^==' "${seen}" | grep -c -e HOME -e GIT -e SAFE)" -eq 0 ]
+  local config=${BATS_TEST_TMPDIR}/config
+  mkdir -p "${config}/home"
+  # Each row: the status, then the caller's values, in the order git reads
+  # them, each SCOPE:VALUE (T the tree): the system's configuration, the
+  # one in HOME, a global one named, or git's command line. An empty value
+  # clears those before it.
+  local rows=(
+    "1"
+    "0 system:T" "0 home:T" "0 global:T" "0 command:T"
+    "0 command:/elsewhere command:T" "0 command:T command:/elsewhere"
+    "1 global:T global:" "1 system:T home:T command:" "0 global: command:T"
+  ) row expected values value scope settings count
+  for row in "${rows[@]}"; do
+    echo "row ${row}"
+    read -r expected values <<<"${row}"
+    read -ra values <<<"${values}"
+    rm -rf "${caller}/out" "${seen}" "${seen}.values" "${calls}" "${config:?}"/*.gitconfig
+    : >"${config}/home/.gitconfig"
+    settings=("HOME=${config}/home" "GIT_CONFIG_SYSTEM=${config}/system.gitconfig") count=0
+    for value in "${values[@]}"; do
+      scope=${value%%:*} value=${value#*:}
+      [ "${value}" != T ] || value=${tree}
+      case ${scope} in
+        system | global) git_ config --file "${config}/${scope}.gitconfig" --add safe.directory "${value}" ;;
+        home) git_ config --file "${config}/home/.gitconfig" --add safe.directory "${value}" ;;
+        command)
+          settings+=("GIT_CONFIG_KEY_${count}=safe.directory" "GIT_CONFIG_VALUE_${count}=${value}")
+          count=$((count + 1)) ;;
+      esac
+    done
+    [ ! -e "${config}/global.gitconfig" ] || settings+=("GIT_CONFIG_GLOBAL=${config}/global.gitconfig")
+    run env "${settings[@]}" GIT_CONFIG_COUNT="${count}" "${tree}/release.sh" "${caller}/out" release
+    [ "${status}" -eq "${expected}" ]
+    if [ "${expected}" -eq 0 ]; then
+      holds "${caller}/out" SHA256SUMS archives.txt hunchline-1.0.0-linux-x86_64.tar.gz hunchline_1.0.0_amd64.deb
+      [ "$(sort -u "${seen}.values" | grep SOURCE_DATE_EPOCH)" = "SOURCE_DATE_EPOCH=${commit_time}" ]
+      [ "$(grep -v '^==' "${seen}" | grep -c -e HOME -e GIT -e SAFE)" -eq 0 ]
+    else
+      [[ ${output} == "fatal: detected dubious ownership in repository at '${tree}'"* ]]
+      [ "${lines[-1]}" = "release.sh: git cannot read this checkout (its message is above): nothing made" ]
+      [ ! -e "${caller}/out" ]
+      [ ! -e "${calls}" ]
+    fi
   done
 }
 
