@@ -69,6 +69,7 @@ refuse() {  # refuse REASON: the tree is not released
   echo "release.sh: $1: nothing made" >&2
   exit 1
 }
+
 count=${HUNCHLINE_SAFE_DIRECTORIES}
 unset HUNCHLINE_SAFE_DIRECTORIES
 { [[ ${count} =~ ^[0-9]{1,4}$ ]] && [ "${count}" -le "$#" ]; } ||
@@ -139,18 +140,61 @@ datable() {  # datable SECONDS: whether every archive can carry the time SECONDS
   refuse "the tree's path, ${PWD}, holds a \", with which CMake cannot configure a build: move or clone the tree to a path without one"
 
 # git as the caller allows it here: the repository's own configuration and
-# the caller's safe.directory alone, writing nothing (no index refresh).
+# the caller's safe.directory alone, the objects as the commit names them
+# (no replacement), writing nothing (no index refresh).
 in_git() {
-  GIT_CONFIG_NOSYSTEM=1 GIT_OPTIONAL_LOCKS=0 git "${safe_directories[@]}" "$@"
+  GIT_CONFIG_NOSYSTEM=1 GIT_NO_REPLACE_OBJECTS=1 GIT_OPTIONAL_LOCKS=0 git "${safe_directories[@]}" "$@"
 }
 
-# A release is the commit it names. In a git checkout (any .git, a
-# dangling link too), git must read it as this tree's own: where git
+# edited FILE: whether the work tree's FILE, which is there, is not what
+# the commit holds (as git would commit it).
+edited() {
+  if [ -L "$1" ]; then
+    [ "$(readlink -- "$1")" != "$(in_git cat-file blob "HEAD:$1")" ]
+  elif [ -e "$1" ]; then
+    [ "$(in_git hash-object -- "$1")" != "$(in_git rev-parse -q --verify "HEAD:$1")" ]
+  else
+    return 1
+  fi
+}
+
+# hidden_edits: the files whose edits git status does not show, for an
+# index flag that tells git not to look (assume-unchanged, tagged in
+# lower case, or skip-worktree, S), a line each.
+hidden_edits() {
+  local entry
+  in_git ls-files -z -v | while IFS= read -r -d '' entry; do
+    if [[ ${entry} == [a-zS]' '* ]] && edited "${entry:2}"; then
+      printf '%s\n' "${entry:2}"
+    fi
+  done
+}
+
+# export_commit FOLDER: the commit's files into FOLDER, from its objects as
+# they are: no attribute, filter or line-end setting of the repository (as
+# a checkout or git archive would apply) changes them.
+export_commit() {
+  local entry mode object path
+  in_git ls-tree -r -z --full-tree HEAD | while IFS= read -r -d '' entry; do
+    read -r mode _ object <<<"${entry%%$'\t'*}"
+    path=$1/${entry#*$'\t'}
+    mkdir -p "${path%/*}" || exit
+    case ${mode} in
+      120000) ln -s "$(in_git cat-file blob "${object}")" "${path}" ;;
+      160000) mkdir "${path}" ;;  # a submodule, not checked out
+      *) in_git cat-file blob "${object}" >"${path}" && { [ "${mode}" != 100755 ] || chmod +x "${path}"; } ;;
+    esac || exit
+  done
+}
+
+# A release is the commit it names, built from an export of it (below),
+# which nothing else of the tree can reach. In a git checkout (any .git,
+# a dangling link too), git must read it as this tree's own: where git
 # refuses (a checkout owned by another user, with no safe.directory for
-# it), its message says why and nothing is made. The tree must hold no
-# change that git would commit, unless built on purpose as a modified
-# version. Only a tree with no .git at all cannot tell, and says so.
-version_suffix=""
+# it), its message says why. A tree that holds changes git would commit is
+# refused, unless built on purpose, as it is, as a modified version; one
+# with no .git at all cannot tell, and is built as it is.
+version_suffix="" source_tree=.
 if [ -e .git ] || [ -L .git ]; then
   lacks=$(lacking <<<"git git")
   [ -z "${lacks}" ] || refuse "this is a git checkout, but git is not installed (Debian package ${lacks})"
@@ -166,9 +210,18 @@ if [ -e .git ] || [ -L .git ]; then
       echo "nothing made"
     } >&2
     exit 1
-  elif [ -n "${changes}" ]; then
+  fi
+  hidden=$(hidden_edits)
+  if [ -n "${hidden}" ]; then
+    echo "index flags (assume-unchanged, skip-worktree) hide these files' edits from git status:"
+    awk '{ print "  " $0 }' <<<"${hidden}"
+  fi
+  if [ -n "${changes}${hidden}" ] && [ "${allow_modified}" = yes ]; then
     version_suffix=+modified
     echo "the tree holds changes that git would commit, built on purpose: the archives say VERSION${version_suffix}"
+  else
+    [ -z "${hidden}" ] || echo "the archives are the commit's, built without them"
+    source_tree=build/commit
   fi
   if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
     datable "${commit_time}" ||
@@ -188,10 +241,28 @@ fi
 # CMAKE_*_COMPILER_LAUNCHER, DESTDIR...), make (MAKEFLAGS), tar
 # (TAR_OPTIONS), zip (ZIPOPT), gzip (GZIP), the compiler's search paths
 # (CPATH, LIBRARY_PATH...) or dpkg-buildflags (DEB_*, and the user's
-# configuration under HOME).
+# configuration under HOME). Modes come from the installation alone, not
+# from the caller's umask.
 umask 022
 # A zip holds local times, so the zone is fixed; so is the collation.
 export TZ=UTC LC_ALL=C SOURCE_DATE_EPOCH
+
+# The builds' logs stay in the tree's build/. The commit's export goes with
+# the release, its builds with it: inside it, each build has the place in
+# the source tree that it has in a clone, which the compiler's file names
+# (-ffile-prefix-map) and so the archives' bytes depend on.
+logs=${PWD}/build
+mkdir -p "${logs}"
+if [ "${source_tree}" = build/commit ]; then
+  trap 'rm -rf "${logs}/commit"' EXIT
+  trap 'exit 129' HUP
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  rm -rf build/commit
+  mkdir build/commit
+  export_commit build/commit || refuse "git could not export the commit (its message is above)"
+  cd build/commit
+fi
 
 mkdir -p "${out}"
 rm -f "${out}"/hunchline[-_]*.{tar.gz,deb,zip} "${out}/SHA256SUMS" "${out}/archives.txt"
@@ -227,11 +298,12 @@ archive() {
   esac
 }
 
-# package NAME CONFIGURE_ARGS...: a fresh build in build/package-NAME, then
-# its archive, copied into the folder and recorded. A modified tree's
+# package NAME CONFIGURE_ARGS...: a fresh build in build/package-NAME (its
+# log in the tree's build/package-NAME.log), then its archive, copied into
+# the folder and recorded. A modified tree's
 # builds carry the suffix in their version.
 package() {
-  local name=$1 dir=build/package-$1 file kind version arch
+  local name=$1 dir=build/package-$1 log=${logs}/package-$1.log file kind version arch
   shift
   echo "--- ${name}"
   rm -rf "${dir}"
@@ -240,10 +312,10 @@ package() {
   [ -z "${version_suffix}" ] || suffix=("-DHUNCHLINE_VERSION_SUFFIX=${version_suffix}")
   if ! { cmake "$@" -B "${dir}" -DCMAKE_BUILD_TYPE=Release -DHUNCHLINE_TESTS=OFF "${suffix[@]}" &&
     cmake --build "${dir}" -j "${jobs}" && read -r file kind version arch <"${dir}/archive.txt" &&
-    archive "${dir}" "${file}" "${kind}"; } >"${dir}/package.log" 2>&1; then
-    cat "${dir}/package.log"
-    echo "${name}: failed (log above, also in ${dir}/package.log)"
-    echo "failed ${name} (its log: ${dir}/package.log)" >>"${out}/archives.txt"
+    archive "${dir}" "${file}" "${kind}"; } >"${log}" 2>&1; then
+    cat "${log}"
+    echo "${name}: failed (log above, also in build/package-${name}.log)"
+    echo "failed ${name} (its log: build/package-${name}.log)" >>"${out}/archives.txt"
     return 1
   fi
   cp "${dir}/archive/${file}" "${out}/"

@@ -33,6 +33,26 @@ holds() {
   [ "$(cd "${dir}" && printf '%s\n' * | sort)" = "$(printf '%s\n' "$@" | sort)" ]
 }
 
+# add_game: a src/ in the tree, with one file, which the stand-in cmake's
+# game shows (stubs/cmake).
+add_game() {
+  mkdir -p "${tree}/src"
+  echo "the commit's game" >"${tree}/src/main.cpp"
+}
+
+# game_of DIR [VERSION]: the game in DIR's native tarball, which shows the
+# source tree it was built from.
+game_of() {
+  local top=hunchline-${2:-1.0.0}-linux-x86_64
+  tar -xOzf "$1/${top}.tar.gz" "${top}/bin/hunchline"
+}
+
+# the_game LINE...: the stand-in's game of a tree whose src/ holds these
+# lines ("src/FILE:LINE").
+the_game() {
+  printf '%s\n' game "$@"
+}
+
 # release_targets: the targets release.sh makes archives for, by the table.
 release_targets() {
   bash -c 'source "$1" && targets preset archives' bash "${tree}/scripts/common.sh" |
@@ -205,23 +225,73 @@ refused() {
   [ ! -e "${caller}/out" ]
 }
 
-@test "--allow-modified builds a changed tree as VERSION+modified, and a clean one as the version" {
+@test "--allow-modified builds the work tree as it is, as VERSION+modified, where it holds changes; else the commit" {
+  add_game
   commit_tree
   run "${tree}/release.sh" --allow-modified "${caller}/out"
   [ "${status}" -eq 0 ]
   [ "$(cd "${caller}/out" && printf '%s\n' hunchline* | sort)" = "$(every_archive)" ]
+  [ "$(game_of "${caller}/out")" = "$(the_game "src/main.cpp:the commit's game")" ]
   run grep -q SUFFIX "${calls}"
   [ "${status}" -eq 1 ]
-  rm "${calls}"
-  echo "# changed" >>"${tree}/scripts/targets.txt"
-  run "${tree}/release.sh" --allow-modified "${caller}/out"
-  [ "${status}" -eq 0 ]
-  [ "${lines[0]}" = "the tree holds changes that git would commit, built on purpose: the archives say VERSION+modified" ]
-  [ "$(cd "${caller}/out" && printf '%s\n' hunchline* | sort)" = "$(every_archive 1.0.0+modified)" ]
-  [ "$(awk '{ print $2 }' "${caller}/out/SHA256SUMS" | sort)" = "$(every_archive 1.0.0+modified)" ]
-  # Every build was configured so, and its version says so.
-  [ "$(grep -c '^cmake --preset ' "${calls}")" -eq "$(grep -c -- ' -DHUNCHLINE_VERSION_SUFFIX=+modified$' "${calls}")" ]
-  [ -z "$(awk '$1 == "made" && $4 != "1.0.0+modified"' "${caller}/out/archives.txt")" ]
+  # An edit git status shows, and one that an index flag hides from it.
+  local hidden
+  for hidden in no yes; do
+    rm "${calls}"
+    git_ -C "${tree}" checkout -q src/main.cpp
+    echo "an edit" >>"${tree}/src/main.cpp"
+    [ "${hidden}" = no ] || git_ -C "${tree}" update-index --assume-unchanged src/main.cpp
+    run "${tree}/release.sh" --allow-modified "${caller}/out"
+    [ "${status}" -eq 0 ]
+    local said=("the tree holds changes that git would commit, built on purpose: the archives say VERSION+modified")
+    [ "${hidden}" = no ] || said=("index flags (assume-unchanged, skip-worktree) hide these files' edits from git status:"
+      "  src/main.cpp" "${said[@]}")
+    [ "$(printf '%s\n' "${lines[@]:0:${#said[@]}}")" = "$(printf '%s\n' "${said[@]}")" ]
+    [ "$(cd "${caller}/out" && printf '%s\n' hunchline* | sort)" = "$(every_archive 1.0.0+modified)" ]
+    [ "$(awk '{ print $2 }' "${caller}/out/SHA256SUMS" | sort)" = "$(every_archive 1.0.0+modified)" ]
+    # Every build was configured so, and its version says so.
+    [ "$(grep -c '^cmake --preset ' "${calls}")" -eq "$(grep -c -- ' -DHUNCHLINE_VERSION_SUFFIX=+modified$' "${calls}")" ]
+    [ -z "$(awk '$1 == "made" && $4 != "1.0.0+modified"' "${caller}/out/archives.txt")" ]
+    [ "$(game_of "${caller}/out" 1.0.0+modified)" = "$(the_game "src/main.cpp:an edit" "src/main.cpp:the commit's game")" ]
+  done
+}
+
+@test "a release is the commit's: no index flag, ignore rule, attribute or replacement of the checkout reaches it" {
+  # Each case hides from git status what would reach a build of the work
+  # tree: an edit under an index flag, a header beside the sources that
+  # git ignores, a line-end conversion and a replaced object of this
+  # repository alone.
+  local case dir
+  for case in assume-unchanged skip-worktree info/exclude src/.gitignore info/attributes replace; do
+    echo "case ${case}"
+    make_tree "${BATS_TEST_TMPDIR}/${case//\//-}"
+    add_game
+    commit_tree
+    cd "${tree}" || return
+    case ${case} in
+      assume-unchanged | skip-worktree)
+        echo "an edit" >>src/main.cpp && git_ update-index "--${case}" src/main.cpp ;;
+      info/exclude) echo "#error the tree's own" >src/cstdio && echo /src/cstdio >>.git/info/exclude ;;
+      src/.gitignore) echo "*" >src/.gitignore && echo "#error the tree's own" >src/cstdio ;;
+      info/attributes) echo "* text eol=crlf" >.git/info/attributes ;;
+      replace) git_ replace "$(git_ rev-parse HEAD:src/main.cpp)" "$(echo "a replacement" | git_ hash-object -w --stdin)" ;;
+    esac
+    [ -z "$(git_ status --porcelain)" ]
+    dir=${caller}/${case//\//-}
+    PATH=${stubs}:${PATH} run "${tree}/release.sh" "${dir}" release
+    [ "${status}" -eq 0 ]
+    holds "${dir}" SHA256SUMS archives.txt hunchline-1.0.0-linux-x86_64.tar.gz hunchline_1.0.0_amd64.deb
+    [ "$(game_of "${dir}")" = "$(the_game "src/main.cpp:the commit's game")" ]
+    if [[ ${case} == *-* ]]; then
+      [ "${lines[0]}" = "index flags (assume-unchanged, skip-worktree) hide these files' edits from git status:" ]
+      [ "${lines[1]}" = "  src/main.cpp" ]
+      [ "${lines[2]}" = "the archives are the commit's, built without them" ]
+    else
+      [[ ${output} != *"index flags"* ]]
+    fi
+    # The commit's files, built, go with the release; the logs stay.
+    [ -z "$(find build -mindepth 1 -maxdepth 1 ! -name 'package-*.log')" ]
+  done
 }
 
 @test "the archives carry the last commit's time, in a clone and in a worktree, whose .git is a file" {
@@ -429,6 +499,21 @@ refused() {
   [ ! -e "${caller}/out" ]
   [ ! -e "${calls}" ]
   [ ! -e "${tree}/build" ]
+}
+
+@test "a build that fails ends the release, its log shown and kept in the tree's build/" {
+  commit_tree
+  mv "${stubs}/cmake" "${stubs}/cmake-stand-in"
+  # shellcheck disable=SC2016  # the stand-in's own script
+  stub cmake 'echo "the build of $PWD"; [ "$2" != windows-x64 ] || exit 1; exec "$(dirname "$0")/cmake-stand-in" "$@"'
+  run "${tree}/release.sh" "${caller}/out"
+  [ "${status}" -eq 1 ]
+  [ "${lines[-1]}" = "windows-x64: failed (log above, also in build/package-windows-x64.log)" ]
+  [ "${lines[-2]}" = "the build of ${tree}/build/commit" ]
+  [ "$(cat "${tree}/build/package-windows-x64.log")" = "the build of ${tree}/build/commit" ]
+  [ "$(tail -n 1 "${caller}/out/archives.txt")" = "failed windows-x64 (its log: build/package-windows-x64.log)" ]
+  [ ! -e "${caller}/out/SHA256SUMS" ]
+  [ ! -e "${tree}/build/commit" ]
 }
 
 @test "a tree, TMPDIR and HOME whose paths hold a space, a ', \$, (, * and a leading -: nothing lands beside them" {
