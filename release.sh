@@ -1,37 +1,32 @@
 #!/usr/bin/env -S bash -p
-# Makes the release archives into one folder (dist/ unless another is given,
-# relative to the caller's folder): for each target below whose compiler is
-# installed, a Linux tarball holding a statically linked game, which needs
-# nothing but a Linux kernel of its CPU, and, for some, a Debian package; a
-# zip for each Windows target. Says plainly what it skipped and why; ends
-# with the list of archives and SHA256SUMS.
+# Usage: ./release.sh [--allow-modified] [DIR [TARGET...]]
 #
-# Usage: release.sh [--allow-modified] [DIR [PRESET...]]  (the presets of
-# the targets that scripts/targets.txt gives archives; all of them unless
-# named; a DIR that starts with - must be given as ./-DIR)
-#   --allow-modified  build a tree that holds changes git would commit,
-#                     which is refused otherwise: its archives and its
-#                     games then say VERSION+modified, never the version
-# Start it by its path (./release.sh), not as `bash release.sh`, which
-# would read the caller's start-up file (BASH_ENV) first.
+# Builds the release archives of the commit checked out (a tarball, and
+# for some a .deb, of each Linux target; a zip of each Windows one) into
+# DIR: the tree's dist/ unless given (relative to the caller's folder; one
+# that starts with - is given as ./-DIR). It makes them for each TARGET
+# named, one name an argument, or else for every target whose tools are
+# installed, of those that scripts/targets.txt gives archives. DIR then
+# holds this release's archives, their SHA256SUMS, and archives.txt: a
+# line for each archive made ("made FILE KIND VERSION ARCH"), each one
+# skipped ("skipped NAME REASON") and a build that failed ("failed NAME").
 #
-# Exits 0 when it made every archive of the presets named (of those it
-# could, when none is named); 1 when it made none, when an archive of a
-# preset named was not made or a build failed, or when the tree is
-# refused: changes that git would commit, or a .git that git will not read
-# (git says why); 2 on a usage error.
+#   --allow-modified  build the work tree as it is, changes that git would
+#                     commit included, as VERSION+modified
+#   -h, --help        print this
 #
-# The folder's archives.txt records what was made, one line per archive
-# ("made FILE KIND VERSION ARCH", as each build's archive.txt says), what
-# was skipped ("skipped NAME REASON") and a build that failed ("failed
-# NAME", which ends the release).
+# SOURCE_DATE_EPOCH, where set, dates every member of the archives: a
+# whole number of seconds that a zip can hold (1980-01-01 to 2107-12-31,
+# UTC). Unset, the last commit's time does (in a tree with no .git, the
+# current time).
 #
-# The same commit gives the same bytes wherever, whenever and by whomever it
-# is built: every time stamp is SOURCE_DATE_EPOCH (the last commit's time
-# unless set; in a tree with no .git, the current time), owners are root,
-# members go in name order, their modes come from the installation alone,
-# not from the caller's umask, and nothing of the caller's environment or
-# shell reaches the builds but PATH, TMPDIR and SOURCE_DATE_EPOCH.
+# Exit status: 0 when it made every archive of the targets named (of those
+# it could, when none is named); 1 when it made none, missed one of a
+# target named, or a build failed, or it refused the tree (changes that
+# git would commit, a checkout that git will not read, a path that CMake
+# cannot build in); 2 on a usage error.
+#
+# Run it by its path, as above, not as `bash release.sh`.
 
 # Started by its path, bash runs this in privileged mode (-p): it reads no
 # start-up file (BASH_ENV) and takes no function from the environment, so
@@ -81,8 +76,7 @@ for value in "${@:1:count}"; do
 done
 shift "${count}"
 
-# A DIR that looks like an option is taken for one, not made; the help is
-# the comment above.
+# A DIR that looks like an option is taken for one, not made.
 allow_modified=no
 while [[ ${1:-} == -* ]]; do
   case $1 in

@@ -120,10 +120,9 @@ refused() {
   for option in -h --help; do
     run "${tree}/release.sh" "${option}"
     [ "${status}" -eq 0 ]
-    [ "${lines[0]}" = "Makes the release archives into one folder (dist/ unless another is given," ]
-    [[ ${output} == *$'\nUsage: release.sh [--allow-modified] [DIR [PRESET...]]  (the presets of\n'* ]]
-    [[ ${output} == *$'\n  --allow-modified  build a tree that holds changes git would commit,\n'* ]]
-    [ "${lines[-1]}" = "shell reaches the builds but PATH, TMPDIR and SOURCE_DATE_EPOCH." ]
+    [ "${lines[0]}" = "Usage: ./release.sh [--allow-modified] [DIR [TARGET...]]" ]
+    [[ ${output} == *$'\n  --allow-modified  build the work tree as it is, changes that git would\n'* ]]
+    [ "${lines[-1]}" = "Run it by its path, as above, not as \`bash release.sh\`." ]
     [[ ${output} != *"#"* ]]
   done
   [ -z "$(ls -A)" ]
