@@ -166,7 +166,8 @@ hidden_edits() {
 
 # export_commit FOLDER: the commit's files into FOLDER, from its objects as
 # they are: no attribute, filter or line-end setting of the repository (as
-# a checkout or git archive would apply) changes them.
+# a checkout or git archive would apply) changes them. A submodule, whose
+# commit is no object of this repository, fails it.
 export_commit() {
   local entry mode object path
   in_git ls-tree -r -z --full-tree HEAD | while IFS= read -r -d '' entry; do
@@ -175,7 +176,6 @@ export_commit() {
     mkdir -p "${path%/*}" || exit
     case ${mode} in
       120000) ln -s "$(in_git cat-file blob "${object}")" "${path}" ;;
-      160000) mkdir "${path}" ;;  # a submodule, not checked out
       *) in_git cat-file blob "${object}" >"${path}" && { [ "${mode}" != 100755 ] || chmod +x "${path}"; } ;;
     esac || exit
   done

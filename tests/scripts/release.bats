@@ -33,11 +33,14 @@ holds() {
   [ "$(cd "${dir}" && printf '%s\n' * | sort)" = "$(printf '%s\n' "$@" | sort)" ]
 }
 
-# add_game: a src/ in the tree, with one file, which the stand-in cmake's
-# game shows (stubs/cmake).
+# add_game: a src/ in the tree, which the stand-in cmake's game shows
+# (stubs/cmake): a source file, an executable one and a symbolic link.
 add_game() {
   mkdir -p "${tree}/src"
   echo "the commit's game" >"${tree}/src/main.cpp"
+  echo "a script" >"${tree}/src/make.sh"
+  chmod +x "${tree}/src/make.sh"
+  ln -s main.cpp "${tree}/src/game.link"
 }
 
 # game_of DIR [VERSION]: the game in DIR's native tarball, which shows the
@@ -47,10 +50,11 @@ game_of() {
   tar -xOzf "$1/${top}.tar.gz" "${top}/bin/hunchline"
 }
 
-# the_game LINE...: the stand-in's game of a tree whose src/ holds these
-# lines ("src/FILE:LINE").
+# the_game LINE...: the stand-in's game of add_game's src/: its script as
+# made, and these lines, of its main.cpp and its link.
 the_game() {
-  printf '%s\n' game "$@"
+  echo game
+  printf '%s\n' "src/make.sh is executable" "src/make.sh:a script" "$@" | LC_ALL=C sort
 }
 
 # release_targets: the targets release.sh makes archives for, by the table.
@@ -227,16 +231,20 @@ refused() {
 @test "--allow-modified builds the work tree as it is, as VERSION+modified, where it holds changes; else the commit" {
   add_game
   commit_tree
+  # An index flag on a file that holds what the commit does hides nothing.
+  git_ -C "${tree}" update-index --assume-unchanged src/main.cpp src/game.link
   run "${tree}/release.sh" --allow-modified "${caller}/out"
   [ "${status}" -eq 0 ]
+  [[ ${output} != *"index flags"* ]]
   [ "$(cd "${caller}/out" && printf '%s\n' hunchline* | sort)" = "$(every_archive)" ]
-  [ "$(game_of "${caller}/out")" = "$(the_game "src/main.cpp:the commit's game")" ]
+  [ "$(game_of "${caller}/out")" = "$(the_game "src/main.cpp:the commit's game" "src/game.link -> main.cpp")" ]
   run grep -q SUFFIX "${calls}"
   [ "${status}" -eq 1 ]
   # An edit git status shows, and one that an index flag hides from it.
   local hidden
   for hidden in no yes; do
     rm "${calls}"
+    git_ -C "${tree}" update-index --no-assume-unchanged src/main.cpp
     git_ -C "${tree}" checkout -q src/main.cpp
     echo "an edit" >>"${tree}/src/main.cpp"
     [ "${hidden}" = no ] || git_ -C "${tree}" update-index --assume-unchanged src/main.cpp
@@ -251,25 +259,27 @@ refused() {
     # Every build was configured so, and its version says so.
     [ "$(grep -c '^cmake --preset ' "${calls}")" -eq "$(grep -c -- ' -DHUNCHLINE_VERSION_SUFFIX=+modified$' "${calls}")" ]
     [ -z "$(awk '$1 == "made" && $4 != "1.0.0+modified"' "${caller}/out/archives.txt")" ]
-    [ "$(game_of "${caller}/out" 1.0.0+modified)" = "$(the_game "src/main.cpp:an edit" "src/main.cpp:the commit's game")" ]
+    [ "$(game_of "${caller}/out" 1.0.0+modified)" = "$(the_game "src/main.cpp:an edit" "src/main.cpp:the commit's game" "src/game.link -> main.cpp")" ]
   done
 }
 
 @test "a release is the commit's: no index flag, ignore rule, attribute or replacement of the checkout reaches it" {
   # Each case hides from git status what would reach a build of the work
-  # tree: an edit under an index flag, a header beside the sources that
-  # git ignores, a line-end conversion and a replaced object of this
-  # repository alone.
-  local case dir
-  for case in assume-unchanged skip-worktree info/exclude src/.gitignore info/attributes replace; do
+  # tree: an edit under an index flag (of a file, of a link), a header
+  # beside the sources that git ignores, a line-end conversion and a
+  # replaced object of this repository alone.
+  local case dir hidden
+  for case in assume-unchanged skip-worktree link info/exclude src/.gitignore info/attributes replace; do
     echo "case ${case}"
     make_tree "${BATS_TEST_TMPDIR}/${case//\//-}"
     add_game
     commit_tree
     cd "${tree}" || return
+    hidden=""
     case ${case} in
       assume-unchanged | skip-worktree)
-        echo "an edit" >>src/main.cpp && git_ update-index "--${case}" src/main.cpp ;;
+        echo "an edit" >>src/main.cpp && git_ update-index "--${case}" src/main.cpp && hidden=src/main.cpp ;;
+      link) ln -sfn make.sh src/game.link && git_ update-index --assume-unchanged src/game.link && hidden=src/game.link ;;
       info/exclude) echo "#error the tree's own" >src/cstdio && echo /src/cstdio >>.git/info/exclude ;;
       src/.gitignore) echo "*" >src/.gitignore && echo "#error the tree's own" >src/cstdio ;;
       info/attributes) echo "* text eol=crlf" >.git/info/attributes ;;
@@ -280,10 +290,10 @@ refused() {
     PATH=${stubs}:${PATH} run "${tree}/release.sh" "${dir}" release
     [ "${status}" -eq 0 ]
     holds "${dir}" SHA256SUMS archives.txt hunchline-1.0.0-linux-x86_64.tar.gz hunchline_1.0.0_amd64.deb
-    [ "$(game_of "${dir}")" = "$(the_game "src/main.cpp:the commit's game")" ]
-    if [[ ${case} == *-* ]]; then
+    [ "$(game_of "${dir}")" = "$(the_game "src/main.cpp:the commit's game" "src/game.link -> main.cpp")" ]
+    if [ -n "${hidden}" ]; then
       [ "${lines[0]}" = "index flags (assume-unchanged, skip-worktree) hide these files' edits from git status:" ]
-      [ "${lines[1]}" = "  src/main.cpp" ]
+      [ "${lines[1]}" = "  ${hidden}" ]
       [ "${lines[2]}" = "the archives are the commit's, built without them" ]
     else
       [[ ${output} != *"index flags"* ]]
@@ -291,6 +301,21 @@ refused() {
     # The commit's files, built, go with the release; the logs stay.
     [ -z "$(find build -mindepth 1 -maxdepth 1 ! -name 'package-*.log')" ]
   done
+}
+
+@test "a commit that git cannot export whole is refused, nothing made, nothing left" {
+  add_game
+  commit_tree
+  local object
+  object=$(git_ -C "${tree}" rev-parse HEAD:src/main.cpp)
+  rm "${tree}/.git/objects/${object:0:2}/${object:2}"
+  run "${tree}/release.sh" "${caller}/out"
+  [ "${status}" -eq 1 ]
+  [[ ${output} == *"fatal: "*"${object}"* ]]
+  [ "${lines[-1]}" = "release.sh: git could not export the commit (its message is above): nothing made" ]
+  [ ! -e "${caller}/out" ]
+  [ ! -e "${calls}" ]
+  [ -z "$(ls -A "${tree}/build")" ]
 }
 
 @test "the archives carry the last commit's time, in a clone and in a worktree, whose .git is a file" {
@@ -367,33 +392,40 @@ refused() {
   mkdir -p "${config}/home"
   # Each row: the status, then the caller's values, in the order git reads
   # them, each SCOPE:VALUE (T the tree): the system's configuration, the
-  # one in HOME, a global one named, or git's command line. An empty value
-  # clears those before it.
+  # one in HOME, a global one named, or git's command line; or that of the
+  # caller's own repository, where it is called, which git does not take.
+  # An empty value clears those before it.
   local rows=(
-    "1"
+    "1" "1 local:T"
     "0 system:T" "0 home:T" "0 global:T" "0 command:T"
     "0 command:/elsewhere command:T" "0 command:T command:/elsewhere"
     "1 global:T global:" "1 system:T home:T command:" "0 global: command:T"
-  ) row expected values value scope settings count
+  ) row expected values value scope settings count where
+  git_ init -q "${config}/repository"
   for row in "${rows[@]}"; do
     echo "row ${row}"
     read -r expected values <<<"${row}"
     read -ra values <<<"${values}"
     rm -rf "${caller}/out" "${seen}" "${seen}.values" "${calls}" "${config:?}"/*.gitconfig
     : >"${config}/home/.gitconfig"
-    settings=("HOME=${config}/home" "GIT_CONFIG_SYSTEM=${config}/system.gitconfig") count=0
+    git_ -C "${config}/repository" config --unset-all safe.directory || true
+    settings=("HOME=${config}/home" "GIT_CONFIG_SYSTEM=${config}/system.gitconfig") count=0 where=${caller}
     for value in "${values[@]}"; do
       scope=${value%%:*} value=${value#*:}
       [ "${value}" != T ] || value=${tree}
       case ${scope} in
         system | global) git_ config --file "${config}/${scope}.gitconfig" --add safe.directory "${value}" ;;
         home) git_ config --file "${config}/home/.gitconfig" --add safe.directory "${value}" ;;
+        local)
+          git_ -C "${config}/repository" config --add safe.directory "${value}"
+          where=${config}/repository ;;
         command)
           settings+=("GIT_CONFIG_KEY_${count}=safe.directory" "GIT_CONFIG_VALUE_${count}=${value}")
           count=$((count + 1)) ;;
       esac
     done
     [ ! -e "${config}/global.gitconfig" ] || settings+=("GIT_CONFIG_GLOBAL=${config}/global.gitconfig")
+    cd "${where}" || return
     run env "${settings[@]}" GIT_CONFIG_COUNT="${count}" "${tree}/release.sh" "${caller}/out" release
     [ "${status}" -eq "${expected}" ]
     if [ "${expected}" -eq 0 ]; then
