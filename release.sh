@@ -175,7 +175,7 @@ export_commit() {
     path=$1/${entry#*$'\t'}
     mkdir -p "${path%/*}" || exit
     case ${mode} in
-      120000) ln -s "$(in_git cat-file blob "${object}")" "${path}" ;;
+      120000) ln -s -- "$(in_git cat-file blob "${object}")" "${path}" ;;
       *) in_git cat-file blob "${object}" >"${path}" && { [ "${mode}" != 100755 ] || chmod +x "${path}"; } ;;
     esac || exit
   done

@@ -34,13 +34,16 @@ holds() {
 }
 
 # add_game: a src/ in the tree, which the stand-in cmake's game shows
-# (stubs/cmake): a source file, an executable one and a symbolic link.
+# (stubs/cmake): a source file, an executable one, and a symbolic link to
+# a file whose name a shell would take for an option, split and expand.
+link_target=$'-a b\'c$d(e*f'
 add_game() {
   mkdir -p "${tree}/src"
   echo "the commit's game" >"${tree}/src/main.cpp"
   echo "a script" >"${tree}/src/make.sh"
   chmod +x "${tree}/src/make.sh"
-  ln -s main.cpp "${tree}/src/game.link"
+  echo "a linked file" >"${tree}/src/${link_target}"
+  ln -s -- "${link_target}" "${tree}/src/game.link"
 }
 
 # game_of DIR [VERSION]: the game in DIR's native tarball, which shows the
@@ -50,11 +53,12 @@ game_of() {
   tar -xOzf "$1/${top}.tar.gz" "${top}/bin/hunchline"
 }
 
-# the_game LINE...: the stand-in's game of add_game's src/: its script as
-# made, and these lines, of its main.cpp and its link.
+# the_game LINE...: the stand-in's game of add_game's src/ as made, but
+# for its main.cpp, which holds these lines.
 the_game() {
   echo game
-  printf '%s\n' "src/make.sh is executable" "src/make.sh:a script" "$@" | LC_ALL=C sort
+  printf '%s\n' "src/make.sh is executable" "src/make.sh:a script" "src/game.link -> ${link_target}" \
+    "src/${link_target}:a linked file" "${@/#/src/main.cpp:}" | LC_ALL=C sort
 }
 
 # release_targets: the targets release.sh makes archives for, by the table.
@@ -237,7 +241,7 @@ refused() {
   [ "${status}" -eq 0 ]
   [[ ${output} != *"index flags"* ]]
   [ "$(cd "${caller}/out" && printf '%s\n' hunchline* | sort)" = "$(every_archive)" ]
-  [ "$(game_of "${caller}/out")" = "$(the_game "src/main.cpp:the commit's game" "src/game.link -> main.cpp")" ]
+  [ "$(game_of "${caller}/out")" = "$(the_game "the commit's game")" ]
   run grep -q SUFFIX "${calls}"
   [ "${status}" -eq 1 ]
   # An edit git status shows, and one that an index flag hides from it.
@@ -259,7 +263,7 @@ refused() {
     # Every build was configured so, and its version says so.
     [ "$(grep -c '^cmake --preset ' "${calls}")" -eq "$(grep -c -- ' -DHUNCHLINE_VERSION_SUFFIX=+modified$' "${calls}")" ]
     [ -z "$(awk '$1 == "made" && $4 != "1.0.0+modified"' "${caller}/out/archives.txt")" ]
-    [ "$(game_of "${caller}/out" 1.0.0+modified)" = "$(the_game "src/main.cpp:an edit" "src/main.cpp:the commit's game" "src/game.link -> main.cpp")" ]
+    [ "$(game_of "${caller}/out" 1.0.0+modified)" = "$(the_game "the commit's game" "an edit")" ]
   done
 }
 
@@ -290,7 +294,7 @@ refused() {
     PATH=${stubs}:${PATH} run "${tree}/release.sh" "${dir}" release
     [ "${status}" -eq 0 ]
     holds "${dir}" SHA256SUMS archives.txt hunchline-1.0.0-linux-x86_64.tar.gz hunchline_1.0.0_amd64.deb
-    [ "$(game_of "${dir}")" = "$(the_game "src/main.cpp:the commit's game" "src/game.link -> main.cpp")" ]
+    [ "$(game_of "${dir}")" = "$(the_game "the commit's game")" ]
     if [ -n "${hidden}" ]; then
       [ "${lines[0]}" = "index flags (assume-unchanged, skip-worktree) hide these files' edits from git status:" ]
       [ "${lines[1]}" = "  ${hidden}" ]
