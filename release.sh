@@ -1,110 +1,200 @@
 #!/usr/bin/env -S bash -p
-# Makes the release archives into one folder (dist/ unless another is given,
-# relative to the caller's folder): for each target below whose compiler is
-# installed, a Linux tarball holding a statically linked game, which needs
-# nothing but a Linux kernel of its CPU, and, for some, a Debian package; a
-# zip for each Windows target. Says plainly what it skipped and why; ends
-# with the list of archives and SHA256SUMS.
+# Usage: ./release.sh [--allow-modified] [DIR [TARGET...]]
 #
-# Usage: release.sh [--allow-modified] [DIR [PRESET...]]  (the presets of
-# the targets that scripts/targets.txt gives archives; all of them unless
-# named; a DIR that starts with - must be given as ./-DIR)
-#   --allow-modified  build a tree that holds changes git would commit,
-#                     which is refused otherwise: its archives and its
-#                     games then say VERSION+modified, never the version
-# Start it by its path (./release.sh), not as `bash release.sh`, which
-# would read the caller's start-up file (BASH_ENV) first.
+# Builds the release archives of the commit checked out (a tarball, and
+# for some a .deb, of each Linux target; a zip of each Windows one) into
+# DIR: the tree's dist/ unless given (relative to the caller's folder; one
+# that starts with - is given as ./-DIR). It makes them for each TARGET
+# named, one name an argument, or else for every target whose tools are
+# installed, of those that scripts/targets.txt gives archives. DIR then
+# holds this release's archives, their SHA256SUMS, and archives.txt: a
+# line for each archive made ("made FILE KIND VERSION ARCH"), each one
+# skipped ("skipped NAME REASON") and a build that failed ("failed NAME").
 #
-# Exits 0 when it made every archive of the presets named (of those it
-# could, when none is named); 1 when it made none, when an archive of a
-# preset named was not made or a build failed, or when the tree is
-# refused: changes that git would commit, or a .git that git will not read
-# (git says why); 2 on a usage error.
+#   --allow-modified  build the work tree as it is, changes that git would
+#                     commit included, as VERSION+modified
+#   -h, --help        print this
 #
-# The folder's archives.txt records what was made, one line per archive
-# ("made FILE KIND VERSION ARCH", as each build's archive.txt says), what
-# was skipped ("skipped NAME REASON") and a build that failed ("failed
-# NAME", which ends the release).
+# SOURCE_DATE_EPOCH, where set, dates every member of the archives: a
+# whole number of seconds that a zip can hold (1980-01-01 to 2107-12-31,
+# UTC). Unset, the last commit's time does (in a tree with no .git, the
+# current time).
 #
-# The same commit gives the same bytes wherever, whenever and by whomever it
-# is built: every time stamp is SOURCE_DATE_EPOCH (the last commit's time
-# unless set; in a tree with no .git, the current time), owners are root,
-# members go in name order, their modes come from the installation alone,
-# not from the caller's umask, and nothing of the caller's environment or
-# shell reaches the builds but PATH, TMPDIR and SOURCE_DATE_EPOCH.
+# Exit status: 0 when it made every archive of the targets named (of those
+# it could, when none is named); 1 when it made none, missed one of a
+# target named, or a build failed, or it refused the tree (changes that
+# git would commit, a checkout that git will not read, a path that CMake
+# cannot build in); 2 on a usage error.
+#
+# Run it by its path, as above, not as `bash release.sh`.
 
-# Started as ./release.sh, bash runs it in privileged mode (-p): it reads
-# no start-up file (BASH_ENV) and takes no function from the environment,
-# so nothing of the caller's shell runs before the first line, nor after.
-# Then, before anything else, the script starts itself again with nothing
-# of the caller's environment but PATH, TMPDIR, SOURCE_DATE_EPOCH and the
-# job count (and what bash sets itself), so that no other variable reaches
-# a build. An environment that holds anything else is always started
-# again: no setting lets it through. The caller's git configuration goes
-# with HOME, but the part of it that decides whether git may read this
-# checkout at all, safe.directory, is the caller's to give: read here, it
-# is carried to the git calls alone.
-if compgen -e | grep -qvxE 'PATH|TMPDIR|SOURCE_DATE_EPOCH|CMAKE_BUILD_PARALLEL_LEVEL|HUNCHLINE_SAFE_DIRECTORIES|PWD|OLDPWD|SHLVL|_'; then
+# Started by its path, bash runs this in privileged mode (-p): it reads no
+# start-up file (BASH_ENV) and takes no function from the environment, so
+# nothing of the caller's shell runs before the first line, nor after.
+# Then it starts itself again with nothing of the caller's environment but
+# PATH, TMPDIR, SOURCE_DATE_EPOCH and the job count (and what bash sets
+# itself), so that no other variable reaches a build; an environment that
+# holds anything else is always started again. The caller's git
+# configuration stays behind with HOME, but for safe.directory, which
+# decides whether git may read this checkout at all: each of the caller's
+# values, from the scopes git takes it from (system, global, command
+# line), in order, empty ones included, is one of the first arguments of
+# the restart (HUNCHLINE_SAFE_DIRECTORIES says how many), for release.sh's
+# own git calls alone.
+if [ -z "${HUNCHLINE_SAFE_DIRECTORIES+set}" ] ||
+  compgen -e | grep -qvxE 'PATH|TMPDIR|SOURCE_DATE_EPOCH|CMAKE_BUILD_PARALLEL_LEVEL|HUNCHLINE_SAFE_DIRECTORIES|PWD|OLDPWD|SHLVL|_'; then
+  safe_directories=()
+  # A scope, then its value, each ended by a NUL: a value may be empty.
+  while IFS= read -r -d '' scope && IFS= read -r -d '' value; do
+    case ${scope} in system | global | command) safe_directories+=("${value}") ;; esac
+  done < <(git config -z --show-scope --get-all safe.directory 2>/dev/null)
   exec env -i PATH="${PATH}" ${TMPDIR+TMPDIR="${TMPDIR}"} \
     ${SOURCE_DATE_EPOCH+SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH}"} \
     ${CMAKE_BUILD_PARALLEL_LEVEL+CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL}"} \
-    HUNCHLINE_SAFE_DIRECTORIES="$(git config --show-scope --get-all safe.directory 2>/dev/null |
-      sed -n 's/^\(system\|global\|command\)\t//p')" \
-    bash --noprofile --norc -p "${BASH_SOURCE[0]}" "$@"
+    HUNCHLINE_SAFE_DIRECTORIES="${#safe_directories[@]}" \
+    bash --noprofile --norc -p "${BASH_SOURCE[0]}" "${safe_directories[@]}" "$@"
 fi
 set -euo pipefail
-# Each of the caller's safe.directory values, in order (an empty one
-# clears those before it, as in git's own configuration).
-safe_directories=()
-if [ -n "${HUNCHLINE_SAFE_DIRECTORIES-}" ]; then
-  while IFS= read -r directory; do
-    safe_directories+=(-c "safe.directory=${directory}")
-  done <<<"${HUNCHLINE_SAFE_DIRECTORIES}"
-fi
-unset HUNCHLINE_SAFE_DIRECTORIES
 
-# A DIR that looks like an option is taken for one, not made; the help is
-# the comment above.
+usage_error() {  # usage_error MESSAGE
+  echo "release.sh: $1" >&2
+  exit 2
+}
+refuse() {  # refuse REASON: the tree is not released
+  echo "release.sh: $1: nothing made" >&2
+  exit 1
+}
+
+count=${HUNCHLINE_SAFE_DIRECTORIES}
+unset HUNCHLINE_SAFE_DIRECTORIES
+{ [[ ${count} =~ ^[0-9]{1,4}$ ]] && [ "${count}" -le "$#" ]; } ||
+  usage_error "HUNCHLINE_SAFE_DIRECTORIES is its own, set when it starts itself again"
+count=$((10#${count}))
+safe_directories=()
+for value in "${@:1:count}"; do
+  safe_directories+=(-c "safe.directory=${value}")
+done
+shift "${count}"
+
+# A DIR that looks like an option is taken for one, not made.
 allow_modified=no
 while [[ ${1:-} == -* ]]; do
   case $1 in
     --allow-modified) allow_modified=yes && shift ;;
     -h | --help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "${BASH_SOURCE[0]}" && exit 0 ;;
-    *) echo "release.sh: no option $1 (release.sh --help tells its usage)" >&2 && exit 2 ;;
+    *) usage_error "no option $1 (release.sh --help tells its usage)" ;;
   esac
 done
-if [ -n "${1:-}" ]; then
+if [ "$#" -gt 0 ]; then
+  [ -n "$1" ] || usage_error "the folder named is empty: name one, or none for the tree's dist/"
   out=$(realpath -m -- "$1")
   shift
 fi
+for name; do
+  [[ ${name} != -* ]] || usage_error "${name} comes after the folder: options come first (release.sh --help tells its usage)"
+done
 cd "$(dirname "${BASH_SOURCE[0]}")"
 out=${out:-${PWD}/dist}
 # shellcheck source=scripts/common.sh
 source scripts/common.sh
 unset CMAKE_BUILD_PARALLEL_LEVEL  # the job count is read
 
+among() {  # among WORD WORD...: whether the first WORD is one of the others, whole
+  local word=$1
+  shift
+  for other; do
+    [ "${other}" != "${word}" ] || return 0
+  done
+  return 1
+}
+
 # The presets release.sh makes archives for, in the table's order.
 mapfile -t releases < <(targets preset archives | awk '$2 != "-" { print $1 }')
 wanted=("$@")
 for name in "${wanted[@]}"; do
-  [[ " ${releases[*]} " == *" ${name} "* ]] ||
-    { echo "no release target ${name}; the release targets: ${releases[*]}" >&2; exit 2; }
+  among "${name}" "${releases[@]}" ||
+    usage_error "no release target '${name}'; the release targets, one an argument: ${releases[*]}"
 done
 
-# A release is the commit it names. In a git checkout (.git, a folder or a
-# worktree's file), git must read it: where git refuses (a checkout owned
-# by another user, with no safe.directory for it), its message says why
-# and nothing is made. The tree must hold no change that git would commit,
-# unless built on purpose as a modified version. Only a tree with no .git
-# at all cannot tell, and says so.
-version_suffix=""
-in_git() {  # git as the caller allows it here, writing nothing (no index refresh)
-  GIT_OPTIONAL_LOCKS=0 git "${safe_directories[@]}" "$@"
+# A zip holds times from 1980-01-01 to 2107-12-31, and rounds an odd second
+# up, so its last is 23:59:58 (in UTC, below); tar and the .deb's ar hold
+# them all.
+epoch_first=315532800 epoch_last=4354819198
+epoch_range="a whole number of seconds from ${epoch_first} to ${epoch_last} (1980-01-01 00:00:00 to 2107-12-31 23:59:58 UTC)"
+datable() {  # datable SECONDS: whether every archive can carry the time SECONDS
+  [[ $1 =~ ^[1-9][0-9]{0,9}$ ]] && [ "$1" -ge "${epoch_first}" ] && [ "$1" -le "${epoch_last}" ]
 }
-if [ -e .git ]; then
-  have git || { echo "release.sh: this is a git checkout, but git is not installed (Debian package git): nothing made" >&2; exit 1; }
-  commit_time=$(in_git log -1 --format=%ct) ||
-    { echo "release.sh: git cannot read this checkout (its message is above): nothing made" >&2; exit 1; }
+[ -z "${SOURCE_DATE_EPOCH:-}" ] || datable "${SOURCE_DATE_EPOCH}" ||
+  usage_error "SOURCE_DATE_EPOCH is '${SOURCE_DATE_EPOCH}', not ${epoch_range}"
+
+# CMake's first check of the compiler writes the build's path, between
+# quotes, into a CMakeLists.txt of its own, which a " there ends: the
+# configure fails.
+[[ ${PWD}$(pwd -P) != *'"'* ]] ||
+  refuse "the tree's path, ${PWD}, holds a \", with which CMake cannot configure a build: move or clone the tree to a path without one"
+
+# git as the caller allows it here: the repository's own configuration and
+# the caller's safe.directory alone, the objects as the commit names them
+# (no replacement), writing nothing (no index refresh).
+in_git() {
+  GIT_CONFIG_NOSYSTEM=1 GIT_NO_REPLACE_OBJECTS=1 GIT_OPTIONAL_LOCKS=0 git "${safe_directories[@]}" "$@"
+}
+
+# edited FILE: whether the work tree's FILE, which is there, is not what
+# the commit holds (as git would commit it).
+edited() {
+  if [ -L "$1" ]; then
+    [ "$(readlink -- "$1")" != "$(in_git cat-file blob "HEAD:$1")" ]
+  elif [ -e "$1" ]; then
+    [ "$(in_git hash-object -- "$1")" != "$(in_git rev-parse -q --verify "HEAD:$1")" ]
+  else
+    return 1
+  fi
+}
+
+# hidden_edits: the files whose edits git status does not show, for an
+# index flag that tells git not to look (assume-unchanged, tagged in
+# lower case, or skip-worktree, S), a line each.
+hidden_edits() {
+  local entry
+  in_git ls-files -z -v | while IFS= read -r -d '' entry; do
+    if [[ ${entry} == [a-zS]' '* ]] && edited "${entry:2}"; then
+      printf '%s\n' "${entry:2}"
+    fi
+  done
+}
+
+# export_commit FOLDER: the commit's files into FOLDER, from its objects as
+# they are: no attribute, filter or line-end setting of the repository (as
+# a checkout or git archive would apply) changes them. A submodule, whose
+# commit is no object of this repository, fails it.
+export_commit() {
+  local entry mode object path
+  in_git ls-tree -r -z --full-tree HEAD | while IFS= read -r -d '' entry; do
+    read -r mode _ object <<<"${entry%%$'\t'*}"
+    path=$1/${entry#*$'\t'}
+    mkdir -p "${path%/*}" || exit
+    case ${mode} in
+      120000) ln -s -- "$(in_git cat-file blob "${object}")" "${path}" ;;
+      *) in_git cat-file blob "${object}" >"${path}" && { [ "${mode}" != 100755 ] || chmod +x "${path}"; } ;;
+    esac || exit
+  done
+}
+
+# A release is the commit it names, built from an export of it (below),
+# which nothing else of the tree can reach. In a git checkout (any .git,
+# a dangling link too), git must read it as this tree's own: where git
+# refuses (a checkout owned by another user, with no safe.directory for
+# it), its message says why. A tree that holds changes git would commit is
+# refused, unless built on purpose, as it is, as a modified version; one
+# with no .git at all cannot tell, and is built as it is.
+version_suffix="" source_tree=.
+if [ -e .git ] || [ -L .git ]; then
+  lacks=$(lacking <<<"git git")
+  [ -z "${lacks}" ] || refuse "this is a git checkout, but git is not installed (Debian package ${lacks})"
+  { top=$(in_git rev-parse --show-toplevel) && commit_time=$(in_git log -1 --format=%ct); } ||
+    refuse "git cannot read this checkout (its message is above)"
+  [ "${top}" = "$(pwd -P)" ] || refuse "git takes this tree for part of the checkout at ${top}, not one of its own"
   changes=$(in_git status --porcelain --untracked-files=normal --ignore-submodules=none) || exit 1
   if [ -n "${changes}" ] && [ "${allow_modified}" = no ]; then
     {
@@ -114,11 +204,24 @@ if [ -e .git ]; then
       echo "nothing made"
     } >&2
     exit 1
-  elif [ -n "${changes}" ]; then
+  fi
+  hidden=$(hidden_edits)
+  if [ -n "${hidden}" ]; then
+    echo "index flags (assume-unchanged, skip-worktree) hide these files' edits from git status:"
+    awk '{ print "  " $0 }' <<<"${hidden}"
+  fi
+  if [ -n "${changes}${hidden}" ] && [ "${allow_modified}" = yes ]; then
     version_suffix=+modified
     echo "the tree holds changes that git would commit, built on purpose: the archives say VERSION${version_suffix}"
+  else
+    [ -z "${hidden}" ] || echo "the archives are the commit's, built without them"
+    source_tree=build/commit
   fi
-  SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-${commit_time}}
+  if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    datable "${commit_time}" ||
+      refuse "the last commit's time, ${commit_time}, is not ${epoch_range}: set SOURCE_DATE_EPOCH"
+    SOURCE_DATE_EPOCH=${commit_time}
+  fi
 elif [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(date +%s)
   echo "not a git checkout (no .git): whether it is a commit's code cannot be told, and the archives carry the current time (set SOURCE_DATE_EPOCH)"
@@ -132,14 +235,32 @@ fi
 # CMAKE_*_COMPILER_LAUNCHER, DESTDIR...), make (MAKEFLAGS), tar
 # (TAR_OPTIONS), zip (ZIPOPT), gzip (GZIP), the compiler's search paths
 # (CPATH, LIBRARY_PATH...) or dpkg-buildflags (DEB_*, and the user's
-# configuration under HOME).
+# configuration under HOME). Modes come from the installation alone, not
+# from the caller's umask.
 umask 022
 # A zip holds local times, so the zone is fixed; so is the collation.
 export TZ=UTC LC_ALL=C SOURCE_DATE_EPOCH
 
+# The builds' logs stay in the tree's build/. The commit's export goes with
+# the release, its builds with it: inside it, each build has the place in
+# the source tree that it has in a clone, which the compiler's file names
+# (-ffile-prefix-map) and so the archives' bytes depend on.
+logs=${PWD}/build
+mkdir -p "${logs}"
+if [ "${source_tree}" = build/commit ]; then
+  trap 'rm -rf "${logs}/commit"' EXIT
+  trap 'exit 129' HUP
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  rm -rf build/commit
+  mkdir build/commit
+  export_commit build/commit || refuse "git could not export the commit (its message is above)"
+  cd build/commit
+fi
+
 mkdir -p "${out}"
 rm -f "${out}"/hunchline[-_]*.{tar.gz,deb,zip} "${out}/SHA256SUMS" "${out}/archives.txt"
-made=() built=() skipped=() not_made=()
+made=() built=() skipped=() complete=()
 
 # The archivers are called directly where CPack would take the members in
 # the order the file system lists them; its .deb generator sorts them.
@@ -171,11 +292,12 @@ archive() {
   esac
 }
 
-# package NAME CONFIGURE_ARGS...: a fresh build in build/package-NAME, then
-# its archive, copied into the folder and recorded. A modified tree's
+# package NAME CONFIGURE_ARGS...: a fresh build in build/package-NAME (its
+# log in the tree's build/package-NAME.log), then its archive, copied into
+# the folder and recorded. A modified tree's
 # builds carry the suffix in their version.
 package() {
-  local name=$1 dir=build/package-$1 file kind version arch
+  local name=$1 dir=build/package-$1 log=${logs}/package-$1.log file kind version arch
   shift
   echo "--- ${name}"
   rm -rf "${dir}"
@@ -184,10 +306,10 @@ package() {
   [ -z "${version_suffix}" ] || suffix=("-DHUNCHLINE_VERSION_SUFFIX=${version_suffix}")
   if ! { cmake "$@" -B "${dir}" -DCMAKE_BUILD_TYPE=Release -DHUNCHLINE_TESTS=OFF "${suffix[@]}" &&
     cmake --build "${dir}" -j "${jobs}" && read -r file kind version arch <"${dir}/archive.txt" &&
-    archive "${dir}" "${file}" "${kind}"; } >"${dir}/package.log" 2>&1; then
-    cat "${dir}/package.log"
-    echo "${name}: failed (log above, also in ${dir}/package.log)"
-    echo "failed ${name} (its log: ${dir}/package.log)" >>"${out}/archives.txt"
+    archive "${dir}" "${file}" "${kind}"; } >"${log}" 2>&1; then
+    cat "${log}"
+    echo "${name}: failed (log above, also in build/package-${name}.log)"
+    echo "failed ${name} (its log: build/package-${name}.log)" >>"${out}/archives.txt"
     return 1
   fi
   cp "${dir}/archive/${file}" "${out}/"
@@ -195,10 +317,10 @@ package() {
   echo "made ${file} ${kind} ${version} ${arch}" >>"${out}/archives.txt"
 }
 
-skip() {  # skip PRESET NAME REASON: NAME, the preset or one of its archives, not made
-  echo "--- $2: skipped, $3"
-  skipped+=("$2") not_made+=("$1")
-  echo "skipped $2 $3" >>"${out}/archives.txt"
+skip() {  # skip NAME REASON: NAME, a preset or one of its archives, not made
+  echo "--- $1: skipped, $2"
+  skipped+=("$1")
+  echo "skipped $1 $2" >>"${out}/archives.txt"
 }
 
 # debian_flags [ARCH]: the compiler and linker flags Debian builds its own
@@ -229,32 +351,35 @@ linux() {
 # packages of the libraries it needs for ARCH.
 debian_package() {
   local preset=$1 arch=$2
-  if ! have dpkg-shlibdeps; then
-    skip "${preset}" "${preset}-deb" "dpkg-shlibdeps is not installed (Debian package dpkg-dev)"
+  if [ -n "$(lacking <<<"dpkg-shlibdeps dpkg-dev")" ]; then
+    skip "${preset}-deb" "dpkg-shlibdeps is not installed (Debian package dpkg-dev)"
   elif [ -n "${arch}" ] && ! dpkg-query -W -f='${Status}' "libc6:${arch}" 2>/dev/null | grep -q ' installed'; then
-    skip "${preset}" "${preset}-deb" "libc6:${arch} is not installed, so dpkg-shlibdeps cannot name its dependencies (dpkg --add-architecture ${arch}; apt-get install libc6:${arch})"
+    skip "${preset}-deb" "libc6:${arch} is not installed, so dpkg-shlibdeps cannot name its dependencies (dpkg --add-architecture ${arch}; apt-get install libc6:${arch})"
   else
     DEB_HOST_ARCH=${arch:-$(dpkg --print-architecture)} \
       package "${preset}-deb" --preset "${preset}" -DHUNCHLINE_DEBIAN_LAYOUT=ON -DCMAKE_INSTALL_PREFIX=/usr
   fi
 }
 
-# The table comes in on descriptor 3: the builds may read the standard input.
+# The table comes in on descriptor 3: the builds may read the standard
+# input. A preset is complete when none of its archives was skipped.
 while read -r preset triplet compiler debian archives <&3; do
   [ "${archives}" != - ] || continue
-  [ "${#wanted[@]}" -eq 0 ] || [[ " ${wanted[*]} " == *" ${preset} "* ]] || continue
-  if [ "${triplet}" != - ] && ! have "${triplet}-g++-win32" && ! have "${triplet}-g++"; then
-    skip "${preset}" "${preset}" "${triplet}-g++ is not installed (Debian package ${compiler})"
-  elif ! have mandoc; then
-    skip "${preset}" "${preset}" "mandoc is not installed (Debian package mandoc): it renders the manual page as the players' text"
+  [ "${#wanted[@]}" -eq 0 ] || among "${preset}" "${wanted[@]}" || continue
+  skips=${#skipped[@]}
+  if [ "${triplet}" != - ] && [ -n "$(lacking <<<"${triplet}-g++-win32|${triplet}-g++ ${compiler}")" ]; then
+    skip "${preset}" "${triplet}-g++ is not installed (Debian package ${compiler})"
+  elif [ -n "$(lacking <<<"mandoc mandoc")" ]; then
+    skip "${preset}" "mandoc is not installed (Debian package mandoc): it renders the manual page as the players' text"
   elif [ "${archives}" != zip ]; then
     [ "${triplet}" != - ] || debian=""  # this machine's
     linux "${preset}" "${debian}" "${archives}"
-  elif ! have zip; then
-    skip "${preset}" "${preset}" "zip is not installed (Debian package zip)"
+  elif [ -n "$(lacking <<<"zip zip")" ]; then
+    skip "${preset}" "zip is not installed (Debian package zip)"
   else
     package "${preset}" --preset "${preset}"
   fi
+  [ "${#skipped[@]}" -ne "${skips}" ] || complete+=("${preset}")
 done 3< <(targets preset triplet compiler debian archives)
 
 # What was made, and whether it is what was asked for: no archive at all,
@@ -270,7 +395,7 @@ echo "release archives in ${out}:"
 (cd "${out}" && for f in "${made[@]}" SHA256SUMS; do printf '  %8d  %s\n' "$(stat -c %s "$f")" "$f"; done)
 missed=()
 for name in "${wanted[@]}"; do
-  [[ " ${not_made[*]} " != *" ${name} "* ]] || missed+=("${name}")
+  among "${name}" "${complete[@]}" || missed+=("${name}")
 done
 [ "${#skipped[@]}" -eq 0 ] || echo "made: ${built[*]}; skipped, for the tools missing above: ${skipped[*]}"
 if [ "${#missed[@]}" -gt 0 ]; then

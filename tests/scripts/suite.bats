@@ -239,7 +239,7 @@ not_installed() {
   # The checks' tools, hidden; release.sh makes every archive, with the
   # stand-ins.
   PATH=${stubs}:$(path_without file readelf groff man dpkg-deb lintian unzip '*-objdump' 'qemu-*') \
-    SOURCE_DATE_EPOCH=1 run "${tree}/tests/packaging/archives_test.sh"
+    SOURCE_DATE_EPOCH=1700000000 run "${tree}/tests/packaging/archives_test.sh"
   [ "${status}" -eq 77 ]
   local lacks qemu
   lacks=$(sed -n 's/^skipped: missing \(.*\), which the archives made need.*/\1/p' <<<"${output}")
@@ -258,13 +258,13 @@ not_installed() {
 
 @test "the release-archives stage skips, saying why, where mandoc is missing, and fails on a skip under CI or a failed build" {
   make_tree
-  PATH=$(path_without mandoc) SOURCE_DATE_EPOCH=1 run "${tree}/tests/packaging/archives_test.sh"
+  PATH=$(path_without mandoc) SOURCE_DATE_EPOCH=1700000000 run "${tree}/tests/packaging/archives_test.sh"
   [ "${status}" -eq 77 ]
   [[ ${output} == *"mandoc is not installed (Debian package mandoc)"* ]]
   # One archive not made, of the stand-ins' fakes, which the checks would
   # fail on.
   rm "${stubs}/i686-linux-gnu-g++"
-  PATH=${stubs}:$(path_without i686-linux-gnu-g++) CI=true SOURCE_DATE_EPOCH=1 \
+  PATH=${stubs}:$(path_without i686-linux-gnu-g++) CI=true SOURCE_DATE_EPOCH=1700000000 \
     run "${tree}/tests/packaging/archives_test.sh"
   [ "${status}" -eq 1 ]
   [[ ${output} == *"i686-linux-gnu-g++ is not installed"*"FAIL: under CI release.sh skipped archives"* ]]
@@ -280,7 +280,7 @@ not_installed() {
   mv "${stubs}/cmake" "${stubs}/cmake-stand-in"
   # shellcheck disable=SC2016  # the stand-in's own script
   stub cmake '[ "$2" != release ] || exit 1; exec "$(dirname "$0")/cmake-stand-in" "$@"'
-  PATH=${stubs}:$(path_without 'x86_64-w64-mingw32-g++*') SOURCE_DATE_EPOCH=1 \
+  PATH=${stubs}:$(path_without 'x86_64-w64-mingw32-g++*') SOURCE_DATE_EPOCH=1700000000 \
     run "${tree}/tests/packaging/archives_test.sh"
   [ "${status}" -eq 1 ]
   [[ ${output} == *"--- windows-x64: skipped"*"release-tarball: failed"*"FAIL: release.sh failed"* ]]
@@ -295,7 +295,7 @@ not_installed() {
 for record in build/package-*-deb/archive.txt; do
   [ ! -e "${record}" ] || sed -i "s/_amd64\.deb deb \(.*\) amd64$/_x86_64.deb deb \1 x86_64/" "${record}"
 done'
-  PATH=${stubs}:${PATH} SOURCE_DATE_EPOCH=1 run "${tree}/tests/packaging/archives_test.sh"
+  PATH=${stubs}:${PATH} SOURCE_DATE_EPOCH=1700000000 run "${tree}/tests/packaging/archives_test.sh"
   [ "${status}" -eq 1 ]
   [[ ${output} == *"FAIL: hunchline_1.0.0_x86_64.deb: a deb for x86_64, which no row of the table of targets names"* ]]
   [[ ${output} != *"skipped"*"missing"* ]]
