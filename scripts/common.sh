@@ -33,6 +33,27 @@ lacking() {
   done | awk '!seen[$0]++' | xargs
 }
 
+# have_all: reads tools as lacking does; true where every one is
+# installed, else false, saying which packages are missing: the reason a
+# script or stage gives for skipping.
+have_all() {
+  local lacks
+  lacks=$(lacking)
+  [ -z "${lacks}" ] || { echo "missing ${lacks} (.ci/run installs them)"; return 1; }
+}
+
+# What failed, an entry each: a check of a test script (fail), or a stage
+# of the suite. A script passes where it is empty.
+failures=()
+fail() {  # fail MESSAGE...: one check failed; says so and carries on
+  echo "FAIL: $*"
+  failures+=("$*")
+}
+finish() {  # the checks' verdict, said, and as the exit status
+  [ "${#failures[@]}" -eq 0 ] && echo "all checks passed" || echo "${#failures[@]} checks failed"
+  [ "${#failures[@]}" -eq 0 ]
+}
+
 # targets COLUMN...: the named columns of every row of the table of targets,
 # space-separated, a row a line. The last column of the table runs to the
 # end of its line, so ask for it last.

@@ -7,8 +7,9 @@
 # shellcheck source=scripts/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-passed=0 failed=0 skipped=0
-failures=() stages=()
+# The stages run so far, and how many passed and skipped; those that
+# failed are the failures (scripts/common.sh).
+passed=0 skipped=0 stages=()
 # Each CTest run's report (JUnit), named after its stage's number; the
 # summary sums up the tests that the passing stages skipped.
 reports=build/test-reports reported=0
@@ -40,7 +41,6 @@ stage() {
   elif [ "${status}" -eq 77 ]; then
     skip "${name}" "the reason is above"
   else
-    failed=$((failed + 1))
     failures+=("${name}")
     echo "=== ${name}: FAILED after $((SECONDS - start)) s"
   fi
@@ -83,7 +83,6 @@ interrupted() {
 # by not running.
 skip() {
   if [ -n "${CI:-}" ]; then
-    failed=$((failed + 1))
     failures+=("$1")
     echo "=== $1: FAILED: skipped under CI, which installs every tool: $2"
   else
@@ -210,7 +209,7 @@ skipped_tests() {
 # skipped, counted by reason; fails where a stage failed.
 summary() {
   echo
-  echo "stages: ${passed} passed, ${failed} failed, ${skipped} skipped"
+  echo "stages: ${passed} passed, ${#failures[@]} failed, ${skipped} skipped"
   skipped_tests | awk -F '\t' '
     !($2 in count) { reasons[++kinds] = $2 }
     !(($2, $1) in seen) { seen[$2, $1]; where[$2] = where[$2] (count[$2] ? " " : "") $1 }
@@ -220,5 +219,5 @@ summary() {
       print "tests skipped inside the passing stages: " total ", for these reasons:"
       for (i = 1; i <= kinds; i++) print "  " count[reasons[i]] " (" where[reasons[i]] "): " reasons[i]
     }'
-  [ "${failed}" -eq 0 ] || { echo "failed: ${failures[*]}"; return 1; }
+  [ "${#failures[@]}" -eq 0 ] || { echo "failed: ${failures[*]}"; return 1; }
 }

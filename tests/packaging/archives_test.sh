@@ -92,7 +92,7 @@ machine() {
     print $(field == 7 ? NF : field)
   }' <<<"${machines}"
 }
-native() {  # native CPU: whether this machine runs CPU's programs itself
+runs_here() {  # runs_here CPU: whether this machine runs CPU's programs itself
   [[ ,$(machine 1 "$1" 4), == *,$(uname -m),* ]]
 }
 
@@ -107,30 +107,23 @@ while read -r _ file kind _ arch; do
   esac
   [ -n "${known}" ] || fail "${file}: a ${kind} for ${arch}, which no row of the table of targets names"
 done <<<"${made}"
-[ "${failures}" -eq 0 ] || { finish; exit; }
+[ "${#failures[@]}" -eq 0 ] || { finish; exit; }
 
-# What the checks of the archives made need, each with its Debian package.
+# What the checks of the archives made need, as lacking reads them.
 needs() {
-  echo "file:file tar:tar readelf:binutils"
-  grep -q -e ' tarball ' -e ' zip ' <<<"${made}" && echo "groff:groff-base"
-  grep -q ' tarball ' <<<"${made}" && echo "man:man-db"
-  grep -q ' deb ' <<<"${made}" && echo "dpkg-deb:dpkg lintian:lintian man:man-db"
-  grep -q ' zip ' <<<"${made}" &&
-    echo "unzip:unzip x86_64-w64-mingw32-objdump:binutils-mingw-w64 ${wine64}:wine64 /usr/lib/wine/wine:wine32:i386"
+  printf '%s\n' "file file" "tar tar" "readelf binutils"
+  grep -q -e ' tarball ' -e ' zip ' <<<"${made}" && echo "groff groff-base"
+  grep -q ' tarball ' <<<"${made}" && echo "man man-db"
+  grep -q ' deb ' <<<"${made}" && printf '%s\n' "dpkg-deb dpkg" "lintian lintian" "man man-db"
+  grep -q ' zip ' <<<"${made}" && printf '%s\n' "unzip unzip" \
+    "x86_64-w64-mingw32-objdump binutils-mingw-w64" "${wine64} wine64" "/usr/lib/wine/wine wine32:i386"
   local kind arch cpu
   while read -r _ _ kind _ arch; do
     case ${kind} in tarball) cpu=${arch} ;; deb) cpu=$(machine 2 "${arch}" 1) ;; *) continue ;; esac
-    native "${cpu}" || echo "qemu-$(machine 1 "${cpu}" 3)-static:qemu-user-static"
+    runs_here "${cpu}" || echo "qemu-$(machine 1 "${cpu}" 3)-static qemu-user-static"
   done <<<"${made}"
 }
-present() {  # present COMMAND: a command on PATH, or a program by its path
-  if [[ $1 == /* ]]; then [ -x "$1" ]; else have "$1"; fi
-}
-lacks=$(for pair in $(needs); do present "${pair%%:*}" || echo "${pair%%:*} (${pair#*:})"; done | sort -u | xargs)
-if [ -n "${lacks}" ]; then
-  echo "skipped: missing ${lacks}, which the archives made need (.ci/run installs them)"
-  exit 77
-fi
+needs | have_all || exit 77
 
 (cd "${dist}" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the archives"
 same_lines "files in the release folder" \
@@ -172,7 +165,7 @@ with_checks() {
 
 # launcher CPU: how this machine starts a program for CPU: itself, or qemu.
 launcher() {
-  native "$1" || echo "qemu-$(machine 1 "$1" 3)-static"
+  runs_here "$1" || echo "qemu-$(machine 1 "$1" 3)-static"
 }
 
 # The end-to-end scripts, each with a max number of 1 (its secret is always

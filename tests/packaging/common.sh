@@ -8,16 +8,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/../screens.sh"
 
 export LC_ALL=C  # one sort order for the lists compared below
 
-failures=0
-fail() {  # fail MESSAGE...: reports one failed check and carries on
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-finish() {  # the checks' verdict as the exit status
-  [ "${failures}" -eq 0 ] && echo "all checks passed" || echo "${failures} checks failed"
-  [ "${failures}" -eq 0 ]
-}
-
 # same_lines WHAT EXPECTED ACTUAL: compares two lists, showing the difference.
 same_lines() {
   if [ "$2" != "$3" ]; then

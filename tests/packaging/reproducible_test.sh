@@ -23,13 +23,7 @@ source "${here}/common.sh"
 repo=$(cd "${here}/../.." && pwd)
 
 # Its tools (reproducible_tools, in scripts/common.sh).
-lacks=$(while read -r command package; do
-  have "${command}" || echo "${command} (${package})"
-done < <(reproducible_tools) | xargs)
-if [ -n "${lacks}" ]; then
-  echo "skipped: missing ${lacks} (.ci/run installs them)"
-  exit 77
-fi
+reproducible_tools | have_all || exit 77
 if [ ! -e "${repo}/.git" ]; then
   echo "skipped: not a git checkout (no .git): no commit to clone"
   exit 77

@@ -241,19 +241,14 @@ not_installed() {
   PATH=${stubs}:$(path_without file readelf groff man dpkg-deb lintian unzip '*-objdump' 'qemu-*') \
     SOURCE_DATE_EPOCH=1 run "${tree}/tests/packaging/archives_test.sh"
   [ "${status}" -eq 77 ]
-  local lacks qemu
-  lacks=$(sed -n 's/^skipped: missing \(.*\), which the archives made need.*/\1/p' <<<"${output}")
-  # shellcheck source=scripts/suite.sh
-  source "${source_tree}/scripts/suite.sh"
-  # The static qemu of each CPU whose tarball this machine cannot run.
-  qemu=$(targets archives qemu runs_on | awk -v here="$(uname -m)" '
-    $1 ~ /tarball/ && index("," $3 ",", "," here ",") == 0 { print "qemu-" $2 "-static:qemu-user-static" }')
-  [ "$(sed 's/ (/:/g; s/) */\n/g' <<<"${lacks}" | grep . | sort)" = "$({
-    printf '%s\n' dpkg-deb:dpkg file:file groff:groff-base lintian:lintian man:man-db readelf:binutils \
-      unzip:unzip x86_64-w64-mingw32-objdump:binutils-mingw-w64
-    echo "${qemu}"
-  } | sort)" ]
-  [ -z "$(grep -o '([^)]*)' <<<"${lacks}" | tr -d '()' | not_installed)" ]
+  local lacks
+  lacks=$(sed -n 's/^missing \(.*\) (.ci\/run installs them)$/\1/p' <<<"${output}")
+  # The static qemu too, for the tarballs of CPUs this machine cannot run.
+  [ "$(tr ' ' '\n' <<<"${lacks}" | sort)" = "$(printf '%s\n' binutils binutils-mingw-w64 dpkg file \
+    groff-base lintian man-db qemu-user-static unzip | sort)" ]
+  # shellcheck source=scripts/common.sh
+  source "${source_tree}/scripts/common.sh"
+  [ -z "$(tr ' ' '\n' <<<"${lacks}" | not_installed)" ]
 }
 
 @test "the release-archives stage skips, saying why, where mandoc is missing, and fails on a skip under CI or a failed build" {
@@ -335,5 +330,5 @@ done'
   rm "${stubs}/mandoc"
   PATH=${stubs}:$(path_without mandoc) run "${tree}/tests/packaging/reproducible_test.sh"
   [ "${status}" -eq 77 ]
-  [ "${output}" = "skipped: missing mandoc (mandoc) (.ci/run installs them)" ]
+  [ "${output}" = "missing mandoc (.ci/run installs them)" ]
 }
