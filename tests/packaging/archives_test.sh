@@ -384,15 +384,6 @@ ends_as() {
   fail "${what}: its output ended: $(tail -c 160 <<<"${output}" | tr '\n' '|')"
 }
 
-# names_its_own_program PRESET README EXE: every program of ours that the
-# players' text README names is EXE, the one its zip holds.
-names_its_own_program() {
-  local name
-  while read -r name; do
-    [ "${name%.exe}" = "${3%.exe}" ] || fail "$1: README.txt names ${name}, which its zip does not hold"
-  done < <(grep -oE 'hunchline[0-9][[:alnum:]_]*(\.exe)?' "$2" | sort -u)
-}
-
 # starts_as_its_readme_says PRESET FOLDER: the command that README.txt gives
 # for starting the game, typed in cmd.exe in FOLDER, the zip unpacked,
 # plays, and typed with /? after it shows the help, whose rules line names
