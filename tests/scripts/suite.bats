@@ -297,36 +297,63 @@ done'
   [[ ${output} == *"1 checks failed" ]]
 }
 
-@test "the reproducible stage fails where release.sh made no archive, and skips naming what it lacks" {
+# release_making LINE...: a stand-in release.sh that writes the LINEs as
+# its archives.txt, each archive they name as made a file, and says all
+# is well.
+release_making() {
+  {
+    echo '#!/bin/sh'
+    echo 'for dir; do :; done'
+    echo 'mkdir -p "${dir}" && : >"${dir}/SHA256SUMS" && : >"${dir}/archives.txt"'
+    local line
+    for line; do
+      printf 'echo %q >>"${dir}/archives.txt"\n' "${line}"
+      [[ ${line} != "made "* ]] || printf 'echo archive >"${dir}/%s"\n' "$(cut -d ' ' -f 2 <<<"${line}")"
+    done
+  } >"${tree}/release.sh"
+}
+
+@test "the reproducible stage counts the archives it compared, fails where release.sh made none, passes from any TMPDIR, and skips naming what it lacks" {
   command -v reprotest >/dev/null || skip "reprotest is not installed (Debian package reprotest)"
   make_tree
-  # A release.sh that makes nothing and says all is well, and preset
-  # builds that make their game.
-  printf '%s\n' '#!/bin/sh' 'for dir; do :; done' 'mkdir -p "${dir}" && : >"${dir}/SHA256SUMS" && : >"${dir}/archives.txt"' \
-    >"${tree}/release.sh"
-  stub cmake 'mkdir -p build/release && echo game >build/release/hunchline'
+  # Preset builds that make their game, and say what TMPDIR they got.
+  stub cmake 'echo "${TMPDIR}" >>'"$(printf %q "${BATS_TEST_TMPDIR}/tmpdirs")"'
+mkdir -p build/release && echo game >build/release/hunchline'
+  # Two archives made, beside one not made, one that failed and one said
+  # to be made that is not there, from a TMPDIR whose path a shell would
+  # split and expand, which the stage leaves as it found it, and the link
+  # it made for reprotest, gone.
+  release_making "made hunchline-1.0.0-linux-x86_64.tar.gz tarball 1.0.0 x86_64" \
+    "skipped linux-arm64-tarball aarch64-linux-gnu-g++ is not installed (Debian package g++-aarch64-linux-gnu)" \
+    "made hunchline_1.0.0_amd64.deb deb 1.0.0 amd64" "failed linux-i386-tarball (its log: build/package-linux-i386-tarball/package.log)"
+  echo 'echo "made hunchline-1.0.0-linux-riscv64.tar.gz tarball 1.0.0 riscv64" >>"${dir}/archives.txt"' >>"${tree}/release.sh"
   commit_tree
+  local odd=${BATS_TEST_TMPDIR}/"a tmp's \$HOME (and *)"
+  mkdir "${odd}"
+  PATH=${stubs}:${PATH} TMPDIR=${odd} run "${tree}/tests/packaging/reproducible_test.sh"
+  [ "${status}" -eq 0 ]
+  [[ ${output} == *$'\ncompared 2 archives, their SHA256SUMS and archives.txt, and the presets\' executables\nall checks passed' ]]
+  [ -z "$(ls -A "${odd}")" ]
+  local link
+  link=$(sed 's|^\(/tmp/hunchline-reprotest\.[[:alnum:]]*\)/.*|\1|' "${BATS_TEST_TMPDIR}/tmpdirs" | sort -u)
+  [[ ${link} == /tmp/hunchline-reprotest.* ]]
+  [ ! -e "${link}" ]
+  # A release.sh that makes nothing and says all is well.
+  release_making "skipped windows-x64 x86_64-w64-mingw32-g++ is not installed (Debian package g++-mingw-w64-x86-64)"
+  git_ -C "${tree}" -c user.name=t -c user.email=t@t commit -qam 'makes nothing'
   PATH=${stubs}:${PATH} run "${tree}/tests/packaging/reproducible_test.sh"
-  # shellcheck disable=SC2031  # the caller's, which no test here changes
-  local tmp=${TMPDIR:-/tmp}
-  if [[ ${tmp} == *[^[:alnum:]._/+-]* ]]; then
-    # reprotest cannot build where the path would be split or expanded.
-    [ "${status}" -eq 77 ]
-    [[ ${output} == "skipped: reprotest cannot build below ${tmp}/"*", whose path holds what a shell would split or expand (point TMPDIR at a folder whose path does not)" ]]
-  else
-    [ "${status}" -eq 1 ]
-    [[ ${output} == *"FAIL: release.sh made no archive, so nothing was compared"* ]]
-    [[ ${output} == *"1 checks failed" ]]
-    # Where a variation cannot be had, it is not asked of reprotest, and the
-    # stage says why.
-    PATH=${stubs}:$(path_without disorderfs) run "${tree}/tests/packaging/reproducible_test.sh"
-    [[ ${output} == *$'\nnot varied: fileordering: disorderfs is not installed (Debian package disorderfs)\n'* ]]
-    [[ ${output} == *'build "experiment-1": '*'FIX fileordering'* ]]
-    [[ ${output} == *"1 checks failed" ]]
-    # Under CI, which installs it, that is a fault.
-    PATH=${stubs}:$(path_without disorderfs) CI=true run "${tree}/tests/packaging/reproducible_test.sh"
-    [[ ${output} == *"FAIL: under CI disorderfs is not installed, though CI installs it"* ]]
-  fi
+  [ "${status}" -eq 1 ]
+  [[ ${output} == *"FAIL: release.sh made no archive, so nothing was compared"* ]]
+  [[ ${output} == *"1 checks failed" ]]
+  # Where a variation cannot be had, it is not asked of reprotest, and the
+  # stage says why.
+  PATH=${stubs}:$(path_without disorderfs) run "${tree}/tests/packaging/reproducible_test.sh"
+  [[ ${output} == *$'\nnot varied: fileordering: disorderfs is not installed (Debian package disorderfs)\n'* ]]
+  [[ ${output} == *'build "experiment-1": '*'FIX fileordering'* ]]
+  [[ ${output} == *"1 checks failed" ]]
+  # Under CI, which installs it, that is a fault.
+  PATH=${stubs}:$(path_without disorderfs) CI=true run "${tree}/tests/packaging/reproducible_test.sh"
+  [[ ${output} == *"FAIL: under CI disorderfs is not installed, though CI installs it"* ]]
   rm "${stubs}/mandoc"
   PATH=${stubs}:$(path_without mandoc) run "${tree}/tests/packaging/reproducible_test.sh"
   [ "${status}" -eq 77 ]
