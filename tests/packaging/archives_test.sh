@@ -107,6 +107,24 @@ while read -r _ file kind _ arch; do
   esac
   [ -n "${known}" ] || fail "${file}: a ${kind} for ${arch}, which no row of the table of targets names"
 done <<<"${made}"
+
+# Each archive is named for the version it carries, as cmake/Packaging.cmake
+# names it (each game's --version is held to it below), all carry one, and
+# where the tree holds changes that git would commit, which release.sh
+# --allow-modified builds, it says so: VERSION+modified.
+version=$(awk '{ print $4 }' <<<"${made}" | sort -u | xargs)
+[[ ${version} != *' '* ]] || fail "the archives carry more than one version: ${version}"
+if [ -e .git ] && [ -n "$(git status --porcelain --untracked-files=normal)" ] && [[ ${version} != *+modified ]]; then
+  fail "the tree holds changes that git would commit, yet the archives carry ${version}, not VERSION+modified"
+fi
+while read -r _ file kind carried arch; do
+  case ${kind} in
+    tarball) named=hunchline-${carried}-linux-${arch}.tar.gz ;;
+    deb) named=hunchline_${carried}_${arch}.deb ;;
+    *) named=hunchline-${carried}-windows-${arch}.zip ;;
+  esac
+  [ "${file}" = "${named}" ] || fail "${file}: not named ${named}, as a ${kind} of ${carried} for ${arch} is"
+done <<<"${made}"
 [ "${#failures[@]}" -eq 0 ] || { finish; exit; }
 
 # What the checks of the archives made need, as lacking reads them.
@@ -166,6 +184,15 @@ with_checks() {
 # launcher CPU: how this machine starts a program for CPU: itself, or qemu.
 launcher() {
   runs_here "$1" || echo "qemu-$(machine 1 "$1" 3)-static"
+}
+
+# says_its_version WHAT WANT COMMAND...: COMMAND, a game, with --version
+# after it says WANT: its name and the version its archive is named for.
+says_its_version() {
+  local what=$1 want=$2 said
+  shift 2
+  said=$("$@" --version 2>&1 | tr -d '\r')
+  [ "${said}" = "${want}" ] || fail "${what}: --version says '${said}', not '${want}'"
 }
 
 # The end-to-end scripts, each with a max number of 1 (its secret is always
@@ -256,6 +283,9 @@ linux_tarball() {
   a_program_for "${cpu}" "${game}"
   starts_on_its_kernel "${cpu}" "${game}"
   with_checks "${cpu} tarball" "${game}"
+  local launch
+  launch=$(launcher "${cpu}")
+  says_its_version "${cpu} tarball" "hunchline $3" ${launch:+"${launch}"} "${game}"
   ! readelf -lW "${game}" | grep -q 'Requesting program interpreter' ||
     fail "${cpu} tarball: the game asks for a program interpreter: $(readelf -lW "${game}" | grep interpreter)"
   ! readelf -dW "${game}" | grep -q '(NEEDED)' ||
@@ -333,14 +363,14 @@ EOF_FIELDS
   a_linux_page "${unpacked}/usr/share/man/man6/hunchline.6.gz"
   LAUNCH=$(launcher "${cpu}") follows_the_rules "${cpu} .deb unpacked" installed \
     "${unpacked}/usr/games/hunchline" PATH=/usr/bin:/bin
-  installs_and_removes "${deb}" "${cpu}"
+  installs_and_removes "${deb}" "${cpu}" "${version}"
 }
 
-# installs_and_removes DEB CPU: installed with dpkg into a root of its own
-# (this machine's package database is not touched; the C library it
-# depends on is this machine's, through Debian's multiarch for another
-# CPU), the game plays and its manual page renders; removed, it leaves
-# nothing behind.
+# installs_and_removes DEB CPU VERSION: installed with dpkg into a root of
+# its own (this machine's package database is not touched; the C library
+# it depends on is this machine's, through Debian's multiarch for another
+# CPU), the game says its VERSION and plays and its manual page renders;
+# removed, it leaves nothing behind.
 installs_and_removes() {
   local deb=$1 cpu=$2 root=${scratch}/root-deb-$2 qemu
   mkdir -p "${root}/var/lib/dpkg/info" "${root}/var/lib/dpkg/updates"
@@ -352,6 +382,7 @@ installs_and_removes() {
     a_program_for "${cpu}" "${root}/usr/games/hunchline"
     with_checks "${cpu} .deb" "${root}/usr/games/hunchline"
     qemu=$(launcher "${cpu}")
+    says_its_version "${cpu} .deb" "hunchline $3" ${qemu:+"${qemu}"} "${root}/usr/games/hunchline"
     plays_a_game "${root}/usr/games/hunchline" ${qemu:+"${qemu}"}
     LAUNCH=${qemu} follows_the_rules "${cpu} .deb installed" installed \
       "${root}/usr/games/hunchline" PATH=/usr/bin:/bin
@@ -480,6 +511,7 @@ while read -r preset triplet format; do
   speaks_of_its_system "${readme}" windows packaging/hunchline.6
   names_its_own_program "${preset}" "${readme}" "${exe}"
   wine_prefix
+  says_its_version "${preset} zip" "${exe%.exe} ${version}" in_wine "${scratch}/${preset}/${top}" "${exe}"
   starts_as_its_readme_says "${preset}" "${scratch}/${preset}/${top}"
   runs_its_examples "${preset}" "${scratch}/${preset}/${top}"
   cmp -s <(sed 's/$/\r/' LICENSE) "${scratch}/${preset}/${top}/LICENSE.txt" ||

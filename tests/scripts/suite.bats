@@ -297,6 +297,38 @@ done'
   [[ ${output} == *"1 checks failed" ]]
 }
 
+@test "the release-archives stage holds each archive's name to the version it carries, +modified for a changed tree" {
+  make_tree
+  commit_tree
+  touch "${tree}/new-file"  # a change, which --allow-modified builds as VERSION+modified
+  mv "${stubs}/cmake" "${stubs}/cmake-stand-in"
+  local builds sed said
+  while IFS='|' read -r builds sed said; do
+    # Each build's record, as the stand-in writes it, then changed by SED
+    # in the BUILDS named (those of the .debs, say, or all).
+    stub cmake '"$(dirname "$0")/cmake-stand-in" "$@" || exit
+for record in build/package-*'"${builds}"'/archive.txt; do
+  [ ! -e "${record}" ] || sed -i '"'${sed}'"' "${record}"
+done'
+    # The checks' tools hidden, so that what passes the names skips.
+    PATH=${stubs}:$(path_without file) SOURCE_DATE_EPOCH=1 run "${tree}/tests/packaging/archives_test.sh"
+    if [ -z "${said}" ]; then
+      [ "${status}" -eq 77 ]
+      [[ ${output} != *FAIL* ]]
+    else
+      [ "${status}" -eq 1 ]
+      [[ ${output} == *$'\n'"FAIL: ${said}"$'\n'* ]]
+    fi
+  done <<'EOF_CASES'
+-deb||
+-deb|s/^hunchline_[^_]*_/hunchline_1.0.0_/|hunchline_1.0.0_amd64.deb: not named hunchline_1.0.0+modified_amd64.deb, as a deb of 1.0.0+modified for amd64 is
+-deb|s/+modified//g|the archives carry more than one version: 1.0.0 1.0.0+modified
+|s/+modified//g|the tree holds changes that git would commit, yet the archives carry 1.0.0, not VERSION+modified
+-tarball|s/-linux-/-windows-/|hunchline-1.0.0+modified-windows-x86_64.tar.gz: not named hunchline-1.0.0+modified-linux-x86_64.tar.gz, as a tarball of 1.0.0+modified for x86_64 is
+windows-x86|s/-windows-/-win-/|hunchline-1.0.0+modified-win-x86.zip: not named hunchline-1.0.0+modified-windows-x86.zip, as a zip of 1.0.0+modified for x86 is
+EOF_CASES
+}
+
 # release_making LINE...: a stand-in release.sh that writes the LINEs as
 # its archives.txt, each archive they name as made a file, and says all
 # is well.
