@@ -54,6 +54,22 @@ finish() {  # the checks' verdict, said, and as the exit status
   [ "${#failures[@]}" -eq 0 ]
 }
 
+# unbuildable_path PATH: why no build can be made below PATH, naming the
+# character and the tool, and nothing where one can be. CMake (3.25) fails
+# to configure where the path holds any of " ; \ # < > [ ], and make, in
+# the Makefiles CMake writes, where it holds | or :.
+unbuildable_path() {
+  local character
+  for character in '"' ';' "\\" '#' '<' '>' '[' ']' '|' ':'; do
+    [[ $1 == *"${character}"* ]] || continue
+    case ${character} in
+      '|' | :) echo "the path ${1} holds a ${character}, which make cannot build below" ;;
+      *) echo "the path ${1} holds a ${character}, which CMake cannot build below" ;;
+    esac
+    return
+  done
+}
+
 # targets COLUMN...: the named columns of every row of the table of targets,
 # space-separated, a row a line. The last column of the table runs to the
 # end of its line, so ask for it last.

@@ -91,6 +91,14 @@ skip() {
   fi
 }
 
+# needs TOOLS COMMAND...: COMMAND, where every tool that the function TOOLS
+# lists is installed; else status 77, naming the packages missing.
+needs() {
+  "$1" | have_all || return 77
+  shift
+  "$@"
+}
+
 # keep_safe_directories: the safe.directory values of the caller's own git
 # configuration, which decide whether git may read a checkout that another
 # user owns, kept in the environment's (GIT_CONFIG_COUNT and the rest), so
@@ -131,6 +139,9 @@ cross_tools() {  # cross_tools TRIPLET COMPILER QEMU: a Linux cross stage's
 install_tools() {
   printf '%s\n' "man man-db" "mandoc mandoc" "groff groff-base"
 }
+terminal_tools() {
+  printf '%s\n' "tmux tmux"
+}
 tidy_tools() {
   printf '%s\n' "clang-format clang-format" "clang-tidy clang-tidy" "shellcheck shellcheck" \
     "git git"
@@ -138,11 +149,17 @@ tidy_tools() {
 python_tools() {  # the tidy stage's for Python, without which it checks the rest
   printf '%s\n' "black black" "flake8 flake8"
 }
+clean_tools() {
+  printf '%s\n' "git git"
+}
 
 # tree_state: what git sees in the work tree (changed, new and ignored
-# files) but the suite's own build/ and dist/.
+# files) but the suite's own build/ and dist/; fails where git does (a
+# checkout it refuses to read, say), whatever the caller's pipefail.
 tree_state() {
-  git status --porcelain --ignored --untracked-files=normal | awk '$0 != "!! build/" && $0 != "!! dist/"'
+  local state
+  state=$(git status --porcelain --ignored --untracked-files=normal) || return
+  [ -z "${state}" ] || awk '$0 != "!! build/" && $0 != "!! dist/"' <<<"${state}"
 }
 
 # clean_tree BEFORE [FOLDER]: the suite left nothing in its temporary

@@ -1,7 +1,9 @@
 #!/usr/bin/env bats
-# The test suite's own parts (scripts/suite.sh, which test.sh drives) and
-# the release-archives stage's start: what the suite reports and when it
-# fails, the tools each stage looks for, and what .ci/run installs.
+# The test suite's own parts (scripts/suite.sh, which test.sh drives),
+# test.sh's command line, and the starts of the release-archives and
+# reproducible stages: what the suite reports and when it fails, which
+# stages it runs, the tools each stage looks for, and what .ci/run
+# installs.
 
 # source_tree, tree and stubs are set by helpers.bash; the scripts given to
 # suite are expanded by its shell.
@@ -174,6 +176,89 @@ exit 1'
   [ -z "$(ls -A "${TMPDIR}")" ]
 }
 
+# report LOG: the lines of the report in LOG that name a stage.
+report() { grep '^=== ' "$1" | sed 's/ after [0-9]* s$//; s/ in [0-9]* s$//'; }
+
+@test "test.sh runs each stage of --list alone by its name, those named in the suite's order, and refuses another name" {
+  make_tree
+  local tool
+  for tool in apt-get sudo; do stub "${tool}" 'exit 1'; done
+  # shellcheck disable=SC2030,SC2031  # for this test alone
+  export TMPDIR=${BATS_TEST_TMPDIR}/tmp
+  mkdir -p "${TMPDIR}"
+  run "${tree}/test.sh" --list
+  [ "${status}" -eq 0 ]
+  local listed
+  listed=$(printf '%s\n' native windows
+    bash -c 'source "$1" && targets preset' _ "${tree}/scripts/common.sh" | grep '^linux-'
+    printf '%s\n' install archives reproducible sanitize fuzz terminal tidy clean)
+  [ "$(awk '{ print $1 }' <<<"${output}")" = "${listed}" ]
+  [ -z "$(awk 'NF < 3' <<<"${output}")" ]  # each with a few words on what it runs
+  # Each runs alone, as itself, whatever becomes of it with the stand-ins
+  # (and without file(1), for which the archive checks skip before wine).
+  local name outcome without
+  without=$(path_without file)
+  while read -r name; do
+    PATH=${stubs}:${without} "${tree}/test.sh" "${name}" </dev/null >log 2>&1 || true
+    outcome=$(report log | sed -n "2s/^=== ${name}: \(passed\|FAILED\|skipped\).*/\1/p")
+    [ "$(report log | sed -n 1p)" = "=== ${name}" ] && [ -n "${outcome}" ] && [ "$(report log | wc -l)" -eq 2 ] ||
+      { cat log; false; }
+    grep -qE '^stages: [0-9] passed, [0-9] failed, [0-9] skipped$' log
+    [ "$(grep -oE '[0-9]+' <<<"$(grep '^stages: ' log)" | paste -sd+ | bc)" -eq 1 ]
+  done <<<"${listed}"
+  # Those named, each once, in the order of the list.
+  PATH=${stubs}:${PATH} run "${tree}/test.sh" clean tidy clean
+  [ "$(report <(echo "${output}"))" = "$(printf '%s\n' '=== tidy' '=== tidy: FAILED' '=== clean' \
+    '=== clean: skipped, the reason is above')" ]
+  [[ ${output} == *$'\nstages: 0 passed, 1 failed, 1 skipped\n'* ]]
+  # Another name, or an option it does not take, is a usage error that
+  # lists the stages; nothing runs.
+  for name in nativ --bogus '' 'tidy clean'; do
+    PATH=${stubs}:${PATH} run "${tree}/test.sh" tidy "${name}"
+    [ "${status}" -eq 2 ]
+    [[ ${output} == "test.sh: no stage ${name}"$'\n''usage: ./test.sh [STAGE...]'* ]]
+    [[ ${output} == *$'\n  native '*$'\n  clean '* ]]
+    [[ ${output} != *===* ]]
+  done
+  [ -z "$(ls -A "${TMPDIR}")" ]
+}
+
+@test "test.sh stops at once, naming the character and the tool, where the tree's path holds one its builds cannot take" {
+  local character tool
+  while read -r character tool; do
+    make_tree "${BATS_TEST_TMPDIR}/a ${character} b"
+    PATH=${stubs}:${PATH} run "${tree}/test.sh" tidy
+    [ "${status}" -eq 1 ]
+    [ "${output}" = "test.sh: the path ${tree} holds a ${character}, which ${tool} cannot build below: move the tree, or clone it, to another path" ]
+    [ ! -e "${tree}/build" ]
+    [ ! -e "${calls}" ]
+  done <<'EOF_CASES'
+" CMake
+; CMake
+[ CMake
+: make
+EOF_CASES
+}
+
+@test "the last stage fails where git will not read the checkout, with git's message" {
+  [ "$(id -u)" -eq 0 ] || skip "only root can give the checkout to another user"
+  make_tree
+  commit_tree
+  mkdir home
+  # shellcheck disable=SC2030,SC2031  # for this test alone
+  export TMPDIR=${BATS_TEST_TMPDIR}/tmp HOME=${PWD}/home
+  mkdir -p "${TMPDIR}"
+  unset GIT_CONFIG_COUNT
+  run "${tree}/test.sh" clean
+  [ "${status}" -eq 0 ]
+  [[ ${output} == *$'\n=== clean: passed in '* ]]
+  chown -R 65534 "${tree}"
+  run "${tree}/test.sh" clean
+  [ "${status}" -eq 1 ]
+  [[ ${output} == *"dubious ownership"*$'\n=== clean: FAILED after '* ]]
+  [[ ${output} == *$'\nfailed: clean' ]]
+}
+
 @test "the caller's safe.directory still lets the suite's git read a checkout another user owns, in the suite's own HOME" {
   [ "$(id -u)" -eq 0 ] || skip "only root can give the checkout to another user"
   git_ init -q repo
@@ -198,8 +283,10 @@ stage_tools() {
   install_tools
   reproducible_tools
   reproducible_variation_tools
+  terminal_tools
   tidy_tools
   python_tools
+  clean_tools
 }
 
 # not_installed: of the packages read, one a line, those that .ci/run does
