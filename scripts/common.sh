@@ -112,6 +112,12 @@ reproducible_variation_tools() {
   printf '%s\n' "disorderfs disorderfs"
 }
 
+# The terminal stage's tool, as lacking reads it, which its test looks for
+# too.
+terminal_tools() {
+  printf '%s\n' "tmux tmux"
+}
+
 # ci_packages: the Debian packages that .ci/run installs, a group a line:
 # everything the test suite can use.
 ci_packages() {

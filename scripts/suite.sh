@@ -139,9 +139,6 @@ cross_tools() {  # cross_tools TRIPLET COMPILER QEMU: a Linux cross stage's
 install_tools() {
   printf '%s\n' "man man-db" "mandoc mandoc" "groff groff-base"
 }
-terminal_tools() {
-  printf '%s\n' "tmux tmux"
-}
 tidy_tools() {
   printf '%s\n' "clang-format clang-format" "clang-tidy clang-tidy" "shellcheck shellcheck" \
     "git git"
