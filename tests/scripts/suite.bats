@@ -273,6 +273,34 @@ EOF_CASES
   [ -z "${output}" ]
 }
 
+@test ".ci/run runs the suite under CI from a clone at a path a shell would split, and leaves nothing" {
+  make_tree
+  mkdir "${tree}/.ci" && cp "${source_tree}/.ci/run" "${tree}/.ci/"
+  local tool
+  for tool in dpkg apt-get; do stub "${tool}" 'exit 0'; done
+  # A suite that says where it ran and what it was given, and ends as
+  # its tree's file status says.
+  local said=${BATS_TEST_TMPDIR}/said
+  # shellcheck disable=SC2016  # the stand-in's own script
+  printf '%s\n' '#!/bin/sh' 'printf "%s\n" "$PWD" "$TMPDIR" "$HOME" "$CI" "$(git log -1 --format=%s)" >'"$(printf %q "${said}")" \
+    'ls -A "$TMPDIR" "$HOME" >>'"$(printf %q "${said}")" 'exit "$(cat status)"' >"${tree}/test.sh"
+  commit_tree
+  local ending place tmp home ci subject
+  for ending in 0 1; do
+    echo "${ending}" >"${tree}/status"
+    git_ -C "${tree}" add status
+    git_ -C "${tree}" -c user.name=t -c user.email=t@t commit -q --allow-empty -m "ends ${ending}"
+    PATH=${stubs}:${PATH} run "${tree}/.ci/run"
+    [ "${status}" -eq "${ending}" ]
+    { read -r place; read -r tmp; read -r home; read -r ci; read -r subject; } <"${said}"
+    [[ ${place} == /tmp/*" "*"'"*'$'*'('*/clone ]]
+    [ "${tmp}|${home}" = "${place%/clone}/tmp|${place%/clone}/home" ]
+    [ "${ci}|${subject}" = "true|ends ${ending}" ]
+    [ "$(sed -n '6,$p' "${said}" | grep -v ':$' | grep -c .)" -eq 0 ]  # nothing in them
+    [ ! -e "${place%/clone}" ]
+  done
+}
+
 # Every tool line of the stages that look for theirs before they run.
 stage_tools() {
   local triplet compiler qemu
