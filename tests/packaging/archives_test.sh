@@ -52,13 +52,16 @@ stop_wine() {  # leaves no wine server behind
   [ ! -d "${scratch}/wine" ] || env "${wine_settings[@]}" "${wineserver}" -k 2>/dev/null || true
 }
 # A tree with changes not committed is released as the modified version
-# it is.
+# it is; what git says of it then is kept, for the archives' versions.
+changes=""
+[ ! -e .git ] || changes=$(git status --porcelain --untracked-files=normal)
 ./release.sh --allow-modified "${dist}" >"${scratch}/release.log" 2>&1
 released=$?
 made=$(awk '$1 == "made"' "${dist}/archives.txt" 2>/dev/null)
-# Where release.sh could make nothing here, each target skipped for a
-# missing tool (mandoc, which renders every archive's players' text, say),
-# there is nothing to check; any other failure of it is one.
+# Where release.sh could make nothing here, each target not made for a
+# missing tool (mandoc, which renders every archive's players' text, say;
+# its "skipped" lines), there is nothing to check; any other failure of it
+# is one.
 if [ -z "${made}" ] && grep -q '^skipped ' "${dist}/archives.txt" 2>/dev/null &&
   ! grep -q '^failed ' "${dist}/archives.txt"; then
   sed 's/^/  /' "${scratch}/release.log"
@@ -74,7 +77,7 @@ sed 's/^/  /' "${scratch}/release.log"
 # Under CI, which installs every tool, an archive not made is a fault of
 # the scripts, not a missing package.
 if [ -n "${CI:-}" ] && grep -q '^skipped ' "${dist}/archives.txt"; then
-  fail "under CI release.sh skipped archives (the reasons are above), though CI installs what they need"
+  fail "under CI release.sh did not make every archive (the reasons are above), though CI installs what they need"
   finish
   exit
 fi
@@ -114,7 +117,7 @@ done <<<"${made}"
 # --allow-modified builds, it says so: VERSION+modified.
 version=$(awk '{ print $4 }' <<<"${made}" | sort -u | xargs)
 [[ ${version} != *' '* ]] || fail "the archives carry more than one version: ${version}"
-if [ -e .git ] && [ -n "$(git status --porcelain --untracked-files=normal)" ] && [[ ${version} != *+modified ]]; then
+if [ -n "${changes}" ] && [[ ${version} != *+modified ]]; then
   fail "the tree holds changes that git would commit, yet the archives carry ${version}, not VERSION+modified"
 fi
 while read -r _ file kind carried arch; do

@@ -377,7 +377,7 @@ not_installed() {
   PATH=${stubs}:$(path_without i686-linux-gnu-g++) CI=true SOURCE_DATE_EPOCH=1 \
     run "${tree}/tests/packaging/archives_test.sh"
   [ "${status}" -eq 1 ]
-  [[ ${output} == *"i686-linux-gnu-g++ is not installed"*"FAIL: under CI release.sh skipped archives"* ]]
+  [[ ${output} == *"i686-linux-gnu-g++ is not installed"*"FAIL: under CI release.sh did not make every archive"* ]]
   [[ ${output} == *"1 checks failed" ]]
   # A build that failed after a skip, with nothing made, is no skip: with
   # a Windows row first in the table, its compiler missing, and the first
