@@ -211,6 +211,9 @@ report() { grep '^=== ' "$1" | sed 's/ after [0-9]* s$//; s/ in [0-9]* s$//'; }
   [ "$(report <(echo "${output}"))" = "$(printf '%s\n' '=== tidy' '=== tidy: FAILED' '=== clean' \
     '=== clean: skipped, the reason is above')" ]
   [[ ${output} == *$'\nstages: 0 passed, 1 failed, 1 skipped\n'* ]]
+  # A stage whose tools are missing says which and skips.
+  PATH=${stubs}:$(path_without clang-format) run "${tree}/test.sh" tidy
+  [[ ${output} == *$'=== tidy\nmissing clang-format (.ci/run installs them)\n=== tidy: skipped, the reason is above\n'* ]]
   # Another name, or an option it does not take, is a usage error that
   # lists the stages; nothing runs.
   for name in nativ --bogus '' 'tidy clean'; do
