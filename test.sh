@@ -251,7 +251,11 @@ tidy() {
   clang-format --dry-run --Werror "${sources[@]}" || status=1
   have clang++ && compiler=(-DCMAKE_CXX_COMPILER=clang++)
   cmake -S . -B build/tidy "${compiler[@]}" -DHUNCHLINE_TESTS=OFF >/dev/null || return 1
-  out=$(clang-tidy -p build/tidy --quiet -warnings-as-errors='*' src/*.cpp 2>&1) || status=1
+  # CMake's Makefiles generator writes each $ of a path in the compilation
+  # database as make's $$; clang-tidy reads a copy with each $$ a $ again.
+  mkdir -p build/tidy/database &&
+    sed 's/\$\$/$/g' build/tidy/compile_commands.json >build/tidy/database/compile_commands.json || return 1
+  out=$(clang-tidy -p build/tidy/database --quiet -warnings-as-errors='*' src/*.cpp 2>&1) || status=1
   grep -v ' warnings generated\.$' <<<"${out}" | grep -v '^$'
   mapfile -t scripts < <(shell_scripts)
   echo "shellcheck: ${#scripts[@]} scripts"
