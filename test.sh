@@ -1,17 +1,77 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: every stage this machine can run.
+# Builds and runs the test suite: every stage this machine can run, or
+# those named, in the order of --list.
+#
+# Usage: ./test.sh [STAGE...]
+#        ./test.sh --list    the stages, a line each, with what each runs
+#        ./test.sh --help    this usage, and the stages
+#
 # A stage whose tools are missing is skipped with the reason; with CI set
 # (.ci/run installs every tool) a skipped stage fails the run, and
 # warnings are errors. CMAKE_BUILD_PARALLEL_LEVEL, where set, is the number
 # of jobs for builds and tests (else one per processor). Ends with the
 # count of stages and, for the stages that passed, the tests they skipped
-# and why. SIGINT or SIGTERM stops the whole run, with status 130 or 143,
-# naming the stage it stopped. The parts it is made of are in
-# scripts/suite.sh.
+# and why. Exits 1 where a stage failed, or where the tree's path holds a
+# character that its builds cannot take, and 2 on a usage error. SIGINT or
+# SIGTERM stops the whole run, with status 130 or 143, naming the stage it
+# stopped. The parts it is made of are in scripts/suite.sh.
 set -uo pipefail
 cd "$(dirname "$0")" || exit 1
 # shellcheck source=scripts/suite.sh
 source scripts/suite.sh
+
+# The stages, in the order a run takes them, a line each: its name, which
+# the report prints and the command line takes; the command that runs it,
+# its words split at spaces, which says why and ends with status 77 where
+# the stage cannot run here; and what the stage runs, for --list.
+stage_table() {
+  local preset
+  echo "native|native|the native build (the ci preset under CI, else default) and its whole suite"
+  echo "windows|needs windows_tools windows|both Windows presets, their images, tests/windows under wine"
+  while read -r preset _; do
+    echo "${preset}|cross ${preset}|its cross build and whole suite under qemu"
+  done < <(cross_targets)
+  echo "install|needs install_tools installed|cmake --install of the release build, and the manual page's linters"
+  echo "archives|tests/packaging/archives_test.sh|release.sh into a scratch folder, then every archive it made"
+  echo "reproducible|tests/packaging/reproducible_test.sh|two release builds, varied by reprotest, compared byte for byte"
+  echo "sanitize|sanitize|the native suite again, built by clang under ASan and UBSan"
+  echo "fuzz|fuzz|the fuzz target's timed run from the seed corpus"
+  echo "terminal|needs terminal_tools terminal|the games played in tmux, as a player would (tests/terminal)"
+  echo "tidy|needs tidy_tools tidy|clang-format, clang-tidy, shellcheck, black and flake8"
+  echo "clean|needs clean_tools clean|nothing left behind in the tree, the temporary folder or HOME"
+}
+
+# The command line: the stages named, each one of the table's, or --list.
+listed() { stage_table | awk -F '|' '{ printf "%-14s %s\n", $1, $3 }'; }
+usage() {
+  echo "usage: ./test.sh [STAGE...]  (every stage where none is named), ./test.sh --list"
+  echo "the stages, in the order they run:"
+  listed | sed 's/^/  /'
+}
+is_one_of() {  # is_one_of WORD WORD...: whether the first word is one of the others
+  local word=$1 other
+  shift
+  for other; do [ "${other}" != "${word}" ] || return 0; done
+  return 1
+}
+mapfile -t stage_names < <(stage_table | cut -d '|' -f 1)
+for name; do
+  case ${name} in
+    --list) listed && exit 0 ;;
+    -h | --help) usage && exit 0 ;;
+    *) is_one_of "${name}" "${stage_names[@]}" || { { echo "test.sh: no stage ${name}"; usage; } >&2; exit 2; } ;;
+  esac
+done
+# Those to run, in the table's order, each once.
+chosen=()
+for name in "${stage_names[@]}"; do
+  [ "$#" -eq 0 ] || is_one_of "${name}" "$@" && chosen+=("${name}")
+done
+
+# Every stage builds with CMake: a path it cannot build below stops the
+# run before the first.
+unbuildable=$(unbuildable_path "${PWD}")
+[ -z "${unbuildable}" ] || { echo "test.sh: ${unbuildable}: move the tree, or clone it, to another path" >&2; exit 1; }
 
 # What the work tree held before the suite ran, which its last stage
 # compares with what it holds after.
@@ -56,8 +116,6 @@ native() {
     run_ctest --preset "${native_preset}" -j "${jobs}"
 }
 
-stage "native build and tests" native
-
 # The Windows executables, cross-built with mingw-w64, their import tables,
 # version resources and manifests checked and the end-to-end cases played
 # under wine (tests/windows).
@@ -81,21 +139,16 @@ windows() {
     run_ctest --test-dir build/windows-tests -j "${jobs}" --output-on-failure
 }
 
-windows_lacks=$(windows_tools | lacking)
 # Playing them in a terminal needs the compilers and wine, not the checks.
 windows_play_lacks=$(windows_tools | grep -v ' icoutils$' | lacking)
-if [ -z "${windows_lacks}" ]; then
-  stage "windows builds and tests under wine" windows
-else
-  skip "windows builds and tests under wine" \
-    "missing ${windows_lacks}, so the Windows checks did not run (.ci/run installs them)"
-fi
 
 # The game and its whole suite cross-built for Linux on other CPUs (each
 # linux- row of the table of targets), the tests run under qemu-user (the
 # end-to-end cases start the game through it too).
 cross() {  # cross PRESET: the cross build, its output kept in a log, and its tests
-  local log=build/$1.log
+  local log=build/$1.log triplet compiler qemu
+  read -r _ triplet compiler qemu < <(cross_targets | awk -v preset="$1" '$1 == preset')
+  cross_tools "${triplet}" "${compiler}" "${qemu}" | have_all || return 77
   mkdir -p build
   if ! { cmake --preset "$1" -DHUNCHLINE_WERROR="${werror}" &&
     cmake --build --preset "$1" -j "${jobs}"; } >"${log}" 2>&1; then
@@ -105,32 +158,17 @@ cross() {  # cross PRESET: the cross build, its output kept in a log, and its te
   run_ctest --preset "$1" -j "${jobs}"
 }
 
-while read -r preset triplet compiler qemu <&3; do
-  lacks=$(cross_tools "${triplet}" "${compiler}" "${qemu}" | lacking)
-  if [ -z "${lacks}" ]; then
-    stage "${preset} build and tests under qemu" cross "${preset}"
-  else
-    skip "${preset} build and tests under qemu" \
-      "missing ${lacks}, so its checks did not run (.ci/run installs them)"
-  fi
-done 3< <(cross_targets)
-
 # Packaging: cmake --install into a scratch DESTDIR, then ./release.sh and
 # every archive it makes.
 installed() {
   cmake --preset release >/dev/null && cmake --build --preset release -j "${jobs}" >/dev/null &&
     tests/packaging/install_test.sh build/release
 }
-absent=$(install_tools | lacking)
-if [ -z "${absent}" ]; then stage "install" installed; else skip "install" "missing ${absent}"; fi
-# The archive checks know what each archive release.sh made needs, and skip
-# where something is missing.
-stage "release archives" tests/packaging/archives_test.sh
-
-# Reproducibility: two release builds of a clone, varied by reprotest and
-# by a harmful environment, compared byte for byte; the check says what it
-# lacks where it cannot run.
-stage "reproducible release" tests/packaging/reproducible_test.sh
+# The archive checks (tests/packaging/archives_test.sh) know what each
+# archive release.sh made needs, and skip where something is missing; so
+# does the reproducible stage, two release builds of a clone, varied by
+# reprotest and by a harmful environment, compared byte for byte
+# (tests/packaging/reproducible_test.sh).
 
 # Whether clang can build with the sanitizers named (its runtimes come from
 # libclang-rt-14-dev, apart from clang itself).
@@ -150,20 +188,18 @@ clang_can() {
 }
 
 sanitize() {  # the whole suite again, built by clang under ASan and UBSan
+  clang_can address,undefined ||
+    { echo "clang++ with its sanitizer runtimes is missing (clang, libclang-rt-14-dev)"; return 77; }
   ensure_gtest &&
     cmake --preset sanitize >/dev/null &&
     cmake --build --preset sanitize -j "${jobs}" &&
     run_ctest --preset sanitize -j "${jobs}"
 }
 
-if clang_can address,undefined; then
-  stage "sanitize" sanitize
-else
-  skip "sanitize" "clang++ with its sanitizer runtimes is missing (clang, libclang-rt-14-dev)"
-fi
-
 fuzz() {  # the fuzz target's timed run from the seed corpus
   local log=build/fuzz/fuzz.log
+  clang_can fuzzer,address,undefined ||
+    { echo "clang++ with libFuzzer is missing (clang, libclang-rt-14-dev)"; return 77; }
   cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "${jobs}" || return 1
   if run_ctest --preset fuzz >"${log}" 2>&1; then
     grep -E 'DONE|number_of_executed_units|tests passed' "${log}"
@@ -173,17 +209,12 @@ fuzz() {  # the fuzz target's timed run from the seed corpus
   fi
 }
 
-if clang_can fuzzer,address,undefined; then
-  stage "fuzz" fuzz
-else
-  skip "fuzz" "clang++ with libFuzzer is missing (clang, libclang-rt-14-dev)"
-fi
-
 # The built game played in a real terminal, through tmux; the Windows
 # programs too, under wine, where the Windows stage's tools are installed.
 terminal() {
   local programs=("build/${native_preset}/hunchline")
-  cmake --build --preset "${native_preset}" -j "${jobs}" --target hunchline >/dev/null || return 1
+  ensure_gtest && cmake --preset "${native_preset}" >/dev/null &&
+    cmake --build --preset "${native_preset}" -j "${jobs}" --target hunchline >/dev/null || return 1
   if [ -z "${windows_play_lacks}" ]; then
     windows_builds >/dev/null || return 1
     programs+=(build/windows-x64/hunchline64.exe build/windows-x86/hunchline32.exe)
@@ -192,12 +223,6 @@ terminal() {
   fi
   tests/terminal/terminal_test.sh "${programs[@]}"
 }
-
-if have tmux; then
-  stage "terminal" terminal
-else
-  skip "terminal" "tmux is not installed"
-fi
 
 # The C and C++ sources through clang-format (.clang-format) and clang-tidy
 # (.clang-tidy), every shell script through shellcheck, and the Python of
@@ -226,7 +251,11 @@ tidy() {
   clang-format --dry-run --Werror "${sources[@]}" || status=1
   have clang++ && compiler=(-DCMAKE_CXX_COMPILER=clang++)
   cmake -S . -B build/tidy "${compiler[@]}" -DHUNCHLINE_TESTS=OFF >/dev/null || return 1
-  out=$(clang-tidy -p build/tidy --quiet -warnings-as-errors='*' src/*.cpp 2>&1) || status=1
+  # CMake's Makefiles generator writes each $ of a path in the compilation
+  # database as make's $$; clang-tidy reads a copy with each $$ a $ again.
+  mkdir -p build/tidy/database &&
+    sed 's/\$\$/$/g' build/tidy/compile_commands.json >build/tidy/database/compile_commands.json || return 1
+  out=$(clang-tidy -p build/tidy/database --quiet -warnings-as-errors='*' src/*.cpp 2>&1) || status=1
   grep -v ' warnings generated\.$' <<<"${out}" | grep -v '^$'
   mapfile -t scripts < <(shell_scripts)
   echo "shellcheck: ${#scripts[@]} scripts"
@@ -259,22 +288,16 @@ tidy_python() {
   return "${status}"
 }
 
-tidy_lacks=$(tidy_tools | lacking)
-if [ -z "${tidy_lacks}" ]; then
-  stage "tidy" tidy
-else
-  skip "tidy" "missing ${tidy_lacks} (.ci/run installs them)"
-fi
-
 # Last: the suite leaves nothing in the temporary folder, nor in the work
 # tree but the ignored build/ and dist/. What was in the tree before it ran
 # (a developer's own changes) is passed over, and named.
-if ! have git; then
-  skip "nothing left behind" "git is not installed (Debian package git)"
-elif [ ! -e .git ]; then
-  skip "nothing left behind" "not a git checkout (no .git): no record of what the tree held"
-else
-  stage "nothing left behind" clean_tree "${tree_before}" "${suite_folder}"
-fi
+clean() {
+  [ -e .git ] || { echo "not a git checkout (no .git): no record of what the tree held"; return 77; }
+  clean_tree "${tree_before}" "${suite_folder}"
+}
 
+for name in "${chosen[@]}"; do
+  read -r -a command < <(stage_table | awk -F '|' -v name="${name}" '$1 == name { print $2 }')
+  stage "${name}" "${command[@]}"
+done
 summary

@@ -33,6 +33,43 @@ lacking() {
   done | awk '!seen[$0]++' | xargs
 }
 
+# have_all: reads tools as lacking does; true where every one is
+# installed, else false, saying which packages are missing: the reason a
+# script or stage gives for skipping.
+have_all() {
+  local lacks
+  lacks=$(lacking)
+  [ -z "${lacks}" ] || { echo "missing ${lacks} (.ci/run installs them)"; return 1; }
+}
+
+# What failed, an entry each: a check of a test script (fail), or a stage
+# of the suite. A script passes where it is empty.
+failures=()
+fail() {  # fail MESSAGE...: one check failed; says so and carries on
+  echo "FAIL: $*"
+  failures+=("$*")
+}
+finish() {  # the checks' verdict, said, and as the exit status
+  [ "${#failures[@]}" -eq 0 ] && echo "all checks passed" || echo "${#failures[@]} checks failed"
+  [ "${#failures[@]}" -eq 0 ]
+}
+
+# unbuildable_path PATH: why no build can be made below PATH, naming the
+# character and the tool, and nothing where one can be. CMake (3.25) fails
+# to configure where the path holds any of " ; \ # < > [ ], and make, in
+# the Makefiles CMake writes, where it holds | or :.
+unbuildable_path() {
+  local character
+  for character in '"' ';' "\\" '#' '<' '>' '[' ']' '|' ':'; do
+    [[ $1 == *"${character}"* ]] || continue
+    case ${character} in
+      '|' | :) echo "the path ${1} holds a ${character}, which make cannot build below" ;;
+      *) echo "the path ${1} holds a ${character}, which CMake cannot build below" ;;
+    esac
+    return
+  done
+}
+
 # targets COLUMN...: the named columns of every row of the table of targets,
 # space-separated, a row a line. The last column of the table runs to the
 # end of its line, so ask for it last.
@@ -73,6 +110,12 @@ reproducible_tools() {
 }
 reproducible_variation_tools() {
   printf '%s\n' "disorderfs disorderfs"
+}
+
+# The terminal stage's tool, as lacking reads it, which its test looks for
+# too.
+terminal_tools() {
+  printf '%s\n' "tmux tmux"
 }
 
 # ci_packages: the Debian packages that .ci/run installs, a group a line:

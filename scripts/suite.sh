@@ -7,8 +7,9 @@
 # shellcheck source=scripts/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-passed=0 failed=0 skipped=0
-failures=() stages=()
+# The stages run so far, and how many passed and skipped; those that
+# failed are the failures (scripts/common.sh).
+passed=0 skipped=0 stages=()
 # Each CTest run's report (JUnit), named after its stage's number; the
 # summary sums up the tests that the passing stages skipped.
 reports=build/test-reports reported=0
@@ -40,7 +41,6 @@ stage() {
   elif [ "${status}" -eq 77 ]; then
     skip "${name}" "the reason is above"
   else
-    failed=$((failed + 1))
     failures+=("${name}")
     echo "=== ${name}: FAILED after $((SECONDS - start)) s"
   fi
@@ -83,13 +83,20 @@ interrupted() {
 # by not running.
 skip() {
   if [ -n "${CI:-}" ]; then
-    failed=$((failed + 1))
     failures+=("$1")
     echo "=== $1: FAILED: skipped under CI, which installs every tool: $2"
   else
     skipped=$((skipped + 1))
     echo "=== $1: skipped, $2"
   fi
+}
+
+# needs TOOLS COMMAND...: COMMAND, where every tool that the function TOOLS
+# lists is installed; else status 77, naming the packages missing.
+needs() {
+  "$1" | have_all || return 77
+  shift
+  "$@"
 }
 
 # keep_safe_directories: the safe.directory values of the caller's own git
@@ -139,11 +146,17 @@ tidy_tools() {
 python_tools() {  # the tidy stage's for Python, without which it checks the rest
   printf '%s\n' "black black" "flake8 flake8"
 }
+clean_tools() {
+  printf '%s\n' "git git"
+}
 
 # tree_state: what git sees in the work tree (changed, new and ignored
-# files) but the suite's own build/ and dist/.
+# files) but the suite's own build/ and dist/; fails where git does (a
+# checkout it refuses to read, say), whatever the caller's pipefail.
 tree_state() {
-  git status --porcelain --ignored --untracked-files=normal | awk '$0 != "!! build/" && $0 != "!! dist/"'
+  local state
+  state=$(git status --porcelain --ignored --untracked-files=normal) || return
+  [ -z "${state}" ] || awk '$0 != "!! build/" && $0 != "!! dist/"' <<<"${state}"
 }
 
 # clean_tree BEFORE [FOLDER]: the suite left nothing in its temporary
@@ -210,7 +223,7 @@ skipped_tests() {
 # skipped, counted by reason; fails where a stage failed.
 summary() {
   echo
-  echo "stages: ${passed} passed, ${failed} failed, ${skipped} skipped"
+  echo "stages: ${passed} passed, ${#failures[@]} failed, ${skipped} skipped"
   skipped_tests | awk -F '\t' '
     !($2 in count) { reasons[++kinds] = $2 }
     !(($2, $1) in seen) { seen[$2, $1]; where[$2] = where[$2] (count[$2] ? " " : "") $1 }
@@ -220,5 +233,5 @@ summary() {
       print "tests skipped inside the passing stages: " total ", for these reasons:"
       for (i = 1; i <= kinds; i++) print "  " count[reasons[i]] " (" where[reasons[i]] "): " reasons[i]
     }'
-  [ "${failed}" -eq 0 ] || { echo "failed: ${failures[*]}"; return 1; }
+  [ "${#failures[@]}" -eq 0 ] || { echo "failed: ${failures[*]}"; return 1; }
 }

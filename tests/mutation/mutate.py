@@ -39,6 +39,7 @@ import dataclasses
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import threading
@@ -658,6 +659,10 @@ def main():
 
     mutants, covered = all_mutants(root, args.since, args.file)
     if args.list:
+        # Read by a pipe whose reader may stop early (| head): a write to a
+        # closed pipe ends the tool by SIGPIPE, as it ends any filter, with
+        # no traceback.
+        signal.signal(signal.SIGPIPE, signal.SIG_DFL)
         for m in mutants:
             print(mutant_lines(m))
         print(f"{len(mutants)} mutants")

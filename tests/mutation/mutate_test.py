@@ -10,6 +10,7 @@ import atexit
 import os
 import shlex
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -364,6 +365,21 @@ class Options(unittest.TestCase):
         self.assertEqual(status, 0, errors)
         self.assertFalse(out.exists())
         self.assertFalse((SCRATCH / "options-ran").exists())
+
+    def test_a_list_whose_reader_has_closed_the_pipe_ends_quietly(self):
+        """As any filter ends on EPIPE (| head): killed by SIGPIPE, without
+        a word on standard error."""
+        reading, writing = os.pipe()
+        os.close(reading)
+        with os.fdopen(writing, "w") as closed:
+            done = subprocess.run(
+                [sys.executable, str(HERE / "mutate.py"), "--root", str(self.repo), "--list"],
+                stdout=closed,
+                stderr=subprocess.PIPE,
+                text=True,
+            )
+        self.assertEqual(done.returncode, -signal.SIGPIPE)
+        self.assertEqual(done.stderr, "")
 
     def test_a_wrong_value_stops_it_with_a_message(self):
         cases = [

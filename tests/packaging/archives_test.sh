@@ -52,13 +52,16 @@ stop_wine() {  # leaves no wine server behind
   [ ! -d "${scratch}/wine" ] || env "${wine_settings[@]}" "${wineserver}" -k 2>/dev/null || true
 }
 # A tree with changes not committed is released as the modified version
-# it is.
+# it is; what git says of it then is kept, for the archives' versions.
+changes=""
+[ ! -e .git ] || changes=$(git status --porcelain --untracked-files=normal)
 ./release.sh --allow-modified "${dist}" >"${scratch}/release.log" 2>&1
 released=$?
 made=$(awk '$1 == "made"' "${dist}/archives.txt" 2>/dev/null)
-# Where release.sh could make nothing here, each target skipped for a
-# missing tool (mandoc, which renders every archive's players' text, say),
-# there is nothing to check; any other failure of it is one.
+# Where release.sh could make nothing here, each target not made for a
+# missing tool (mandoc, which renders every archive's players' text, say;
+# its "skipped" lines), there is nothing to check; any other failure of it
+# is one.
 if [ -z "${made}" ] && grep -q '^skipped ' "${dist}/archives.txt" 2>/dev/null &&
   ! grep -q '^failed ' "${dist}/archives.txt"; then
   sed 's/^/  /' "${scratch}/release.log"
@@ -74,7 +77,7 @@ sed 's/^/  /' "${scratch}/release.log"
 # Under CI, which installs every tool, an archive not made is a fault of
 # the scripts, not a missing package.
 if [ -n "${CI:-}" ] && grep -q '^skipped ' "${dist}/archives.txt"; then
-  fail "under CI release.sh skipped archives (the reasons are above), though CI installs what they need"
+  fail "under CI release.sh did not make every archive (the reasons are above), though CI installs what they need"
   finish
   exit
 fi
@@ -92,7 +95,7 @@ machine() {
     print $(field == 7 ? NF : field)
   }' <<<"${machines}"
 }
-native() {  # native CPU: whether this machine runs CPU's programs itself
+runs_here() {  # runs_here CPU: whether this machine runs CPU's programs itself
   [[ ,$(machine 1 "$1" 4), == *,$(uname -m),* ]]
 }
 
@@ -107,30 +110,41 @@ while read -r _ file kind _ arch; do
   esac
   [ -n "${known}" ] || fail "${file}: a ${kind} for ${arch}, which no row of the table of targets names"
 done <<<"${made}"
-[ "${failures}" -eq 0 ] || { finish; exit; }
 
-# What the checks of the archives made need, each with its Debian package.
+# Each archive is named for the version it carries, as cmake/Packaging.cmake
+# names it (each game's --version is held to it below), all carry one, and
+# where the tree holds changes that git would commit, which release.sh
+# --allow-modified builds, it says so: VERSION+modified.
+version=$(awk '{ print $4 }' <<<"${made}" | sort -u | xargs)
+[[ ${version} != *' '* ]] || fail "the archives carry more than one version: ${version}"
+if [ -n "${changes}" ] && [[ ${version} != *+modified ]]; then
+  fail "the tree holds changes that git would commit, yet the archives carry ${version}, not VERSION+modified"
+fi
+while read -r _ file kind carried arch; do
+  case ${kind} in
+    tarball) named=hunchline-${carried}-linux-${arch}.tar.gz ;;
+    deb) named=hunchline_${carried}_${arch}.deb ;;
+    *) named=hunchline-${carried}-windows-${arch}.zip ;;
+  esac
+  [ "${file}" = "${named}" ] || fail "${file}: not named ${named}, as a ${kind} of ${carried} for ${arch} is"
+done <<<"${made}"
+[ "${#failures[@]}" -eq 0 ] || { finish; exit; }
+
+# What the checks of the archives made need, as lacking reads them.
 needs() {
-  echo "file:file tar:tar readelf:binutils"
-  grep -q -e ' tarball ' -e ' zip ' <<<"${made}" && echo "groff:groff-base"
-  grep -q ' tarball ' <<<"${made}" && echo "man:man-db"
-  grep -q ' deb ' <<<"${made}" && echo "dpkg-deb:dpkg lintian:lintian man:man-db"
-  grep -q ' zip ' <<<"${made}" &&
-    echo "unzip:unzip x86_64-w64-mingw32-objdump:binutils-mingw-w64 ${wine64}:wine64 /usr/lib/wine/wine:wine32:i386"
+  printf '%s\n' "file file" "tar tar" "readelf binutils"
+  grep -q -e ' tarball ' -e ' zip ' <<<"${made}" && echo "groff groff-base"
+  grep -q ' tarball ' <<<"${made}" && echo "man man-db"
+  grep -q ' deb ' <<<"${made}" && printf '%s\n' "dpkg-deb dpkg" "lintian lintian" "man man-db"
+  grep -q ' zip ' <<<"${made}" && printf '%s\n' "unzip unzip" \
+    "x86_64-w64-mingw32-objdump binutils-mingw-w64" "${wine64} wine64" "/usr/lib/wine/wine wine32:i386"
   local kind arch cpu
   while read -r _ _ kind _ arch; do
     case ${kind} in tarball) cpu=${arch} ;; deb) cpu=$(machine 2 "${arch}" 1) ;; *) continue ;; esac
-    native "${cpu}" || echo "qemu-$(machine 1 "${cpu}" 3)-static:qemu-user-static"
+    runs_here "${cpu}" || echo "qemu-$(machine 1 "${cpu}" 3)-static qemu-user-static"
   done <<<"${made}"
 }
-present() {  # present COMMAND: a command on PATH, or a program by its path
-  if [[ $1 == /* ]]; then [ -x "$1" ]; else have "$1"; fi
-}
-lacks=$(for pair in $(needs); do present "${pair%%:*}" || echo "${pair%%:*} (${pair#*:})"; done | sort -u | xargs)
-if [ -n "${lacks}" ]; then
-  echo "skipped: missing ${lacks}, which the archives made need (.ci/run installs them)"
-  exit 77
-fi
+needs | have_all || exit 77
 
 (cd "${dist}" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the archives"
 same_lines "files in the release folder" \
@@ -172,7 +186,16 @@ with_checks() {
 
 # launcher CPU: how this machine starts a program for CPU: itself, or qemu.
 launcher() {
-  native "$1" || echo "qemu-$(machine 1 "$1" 3)-static"
+  runs_here "$1" || echo "qemu-$(machine 1 "$1" 3)-static"
+}
+
+# says_its_version WHAT WANT COMMAND...: COMMAND, a game, with --version
+# after it says WANT: its name and the version its archive is named for.
+says_its_version() {
+  local what=$1 want=$2 said
+  shift 2
+  said=$("$@" --version 2>&1 | tr -d '\r')
+  [ "${said}" = "${want}" ] || fail "${what}: --version says '${said}', not '${want}'"
 }
 
 # The end-to-end scripts, each with a max number of 1 (its secret is always
@@ -263,6 +286,9 @@ linux_tarball() {
   a_program_for "${cpu}" "${game}"
   starts_on_its_kernel "${cpu}" "${game}"
   with_checks "${cpu} tarball" "${game}"
+  local launch
+  launch=$(launcher "${cpu}")
+  says_its_version "${cpu} tarball" "hunchline $3" ${launch:+"${launch}"} "${game}"
   ! readelf -lW "${game}" | grep -q 'Requesting program interpreter' ||
     fail "${cpu} tarball: the game asks for a program interpreter: $(readelf -lW "${game}" | grep interpreter)"
   ! readelf -dW "${game}" | grep -q '(NEEDED)' ||
@@ -340,14 +366,14 @@ EOF_FIELDS
   a_linux_page "${unpacked}/usr/share/man/man6/hunchline.6.gz"
   LAUNCH=$(launcher "${cpu}") follows_the_rules "${cpu} .deb unpacked" installed \
     "${unpacked}/usr/games/hunchline" PATH=/usr/bin:/bin
-  installs_and_removes "${deb}" "${cpu}"
+  installs_and_removes "${deb}" "${cpu}" "${version}"
 }
 
-# installs_and_removes DEB CPU: installed with dpkg into a root of its own
-# (this machine's package database is not touched; the C library it
-# depends on is this machine's, through Debian's multiarch for another
-# CPU), the game plays and its manual page renders; removed, it leaves
-# nothing behind.
+# installs_and_removes DEB CPU VERSION: installed with dpkg into a root of
+# its own (this machine's package database is not touched; the C library
+# it depends on is this machine's, through Debian's multiarch for another
+# CPU), the game says its VERSION and plays and its manual page renders;
+# removed, it leaves nothing behind.
 installs_and_removes() {
   local deb=$1 cpu=$2 root=${scratch}/root-deb-$2 qemu
   mkdir -p "${root}/var/lib/dpkg/info" "${root}/var/lib/dpkg/updates"
@@ -359,6 +385,7 @@ installs_and_removes() {
     a_program_for "${cpu}" "${root}/usr/games/hunchline"
     with_checks "${cpu} .deb" "${root}/usr/games/hunchline"
     qemu=$(launcher "${cpu}")
+    says_its_version "${cpu} .deb" "hunchline $3" ${qemu:+"${qemu}"} "${root}/usr/games/hunchline"
     plays_a_game "${root}/usr/games/hunchline" ${qemu:+"${qemu}"}
     LAUNCH=${qemu} follows_the_rules "${cpu} .deb installed" installed \
       "${root}/usr/games/hunchline" PATH=/usr/bin:/bin
@@ -389,15 +416,6 @@ ends_as() {
     [ "${output: -${#expected}}" != "${expected}" ] || return 0
   done
   fail "${what}: its output ended: $(tail -c 160 <<<"${output}" | tr '\n' '|')"
-}
-
-# names_its_own_program PRESET README EXE: every program of ours that the
-# players' text README names is EXE, the one its zip holds.
-names_its_own_program() {
-  local name
-  while read -r name; do
-    [ "${name%.exe}" = "${3%.exe}" ] || fail "$1: README.txt names ${name}, which its zip does not hold"
-  done < <(grep -oE 'hunchline[0-9][[:alnum:]_]*(\.exe)?' "$2" | sort -u)
 }
 
 # starts_as_its_readme_says PRESET FOLDER: the command that README.txt gives
@@ -496,6 +514,7 @@ while read -r preset triplet format; do
   speaks_of_its_system "${readme}" windows packaging/hunchline.6
   names_its_own_program "${preset}" "${readme}" "${exe}"
   wine_prefix
+  says_its_version "${preset} zip" "${exe%.exe} ${version}" in_wine "${scratch}/${preset}/${top}" "${exe}"
   starts_as_its_readme_says "${preset}" "${scratch}/${preset}/${top}"
   runs_its_examples "${preset}" "${scratch}/${preset}/${top}"
   cmp -s <(sed 's/$/\r/' LICENSE) "${scratch}/${preset}/${top}/LICENSE.txt" ||

@@ -8,16 +8,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/../screens.sh"
 
 export LC_ALL=C  # one sort order for the lists compared below
 
-failures=0
-fail() {  # fail MESSAGE...: reports one failed check and carries on
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-finish() {  # the checks' verdict as the exit status
-  [ "${failures}" -eq 0 ] && echo "all checks passed" || echo "${failures} checks failed"
-  [ "${failures}" -eq 0 ]
-}
-
 # same_lines WHAT EXPECTED ACTUAL: compares two lists, showing the difference.
 same_lines() {
   if [ "$2" != "$3" ]; then
@@ -246,4 +236,17 @@ follows_the_rules() {
       ;;
     *) fail "follows_the_rules: no such kind of layout as ${kind}" ;;
   esac
+}
+
+# names_its_own_program WHAT README EXE: every program of ours that the
+# players' text README names is EXE, the one its zip holds: each file name
+# of one (hunchline, then anything, then .exe, in any case) and each name
+# one calls itself by (hunchline and a digit, as in hunchline64: unknown
+# option). The page's own name for the game, hunchline, is no program's.
+names_its_own_program() {
+  local name
+  while read -r name; do
+    [ "${name}" = "$3" ] || [ "${name}" = "${3%.exe}" ] ||
+      fail "$1: README.txt names ${name}, which its zip does not hold"
+  done < <(grep -oiE 'hunchline[[:alnum:]_.-]*\.exe|hunchline[0-9][[:alnum:]_-]*' "$2" | sort -u)
 }

@@ -23,13 +23,7 @@ source "${here}/common.sh"
 repo=$(cd "${here}/../.." && pwd)
 
 # Its tools (reproducible_tools, in scripts/common.sh).
-lacks=$(while read -r command package; do
-  have "${command}" || echo "${command} (${package})"
-done < <(reproducible_tools) | xargs)
-if [ -n "${lacks}" ]; then
-  echo "skipped: missing ${lacks} (.ci/run installs them)"
-  exit 77
-fi
+reproducible_tools | have_all || exit 77
 if [ ! -e "${repo}/.git" ]; then
   echo "skipped: not a git checkout (no .git): no commit to clone"
   exit 77
@@ -44,10 +38,17 @@ if ! git -C "${repo}" rev-parse --verify -q HEAD >/dev/null; then
 fi
 
 scratch=$(mktemp -d) || exit 1
+# reprotest writes its folders' paths into shell commands as they are, so
+# it is given the scratch folder by a path that a shell takes whole: plain,
+# a link made for it in /tmp (whose name mktemp makes of letters and
+# digits) to the scratch folder, wherever that lies.
+link_folder=$(mktemp -d /tmp/hunchline-reprotest.XXXXXX) || { rm -rf "${scratch}"; exit 1; }
+plain=${link_folder}/scratch
 # reprotest runs in a process group of its own: what it leaves running
 # (the server of its test bed, where a build fails) ends with the check.
 # A build stopped halfway may leave the file system of its fileordering
-# variation mounted in the scratch folder, which must go whole.
+# variation mounted in the scratch folder, which must go whole, and the
+# link with it.
 clean_up() {
   local target
   if [ -n "${reprotest_group:-}" ]; then
@@ -58,20 +59,15 @@ clean_up() {
     target=$(printf '%b' "${target}")
     [[ ${target} != "${scratch}"/* ]] || fusermount -u "${target}" 2>/dev/null
   done </proc/self/mounts
-  rm -rf "${scratch}"
+  rm -rf "${scratch}" "${link_folder}"
 }
 trap clean_up EXIT
-# reprotest writes its folders' paths into shell commands as they are.
-if [[ ${scratch} == *[^[:alnum:]._/+-]* ]]; then
-  echo "skipped: reprotest cannot build below ${scratch}, whose path holds what a shell would split or expand (point TMPDIR at a folder whose path does not)"
-  exit 77
-fi
-mkdir "${scratch}/tmp"
+ln -s "${scratch}" "${plain}" && mkdir "${scratch}/tmp" || exit 1
 # reprotest's copies of the clone, and all it makes, go in the scratch folder.
-export TMPDIR=${scratch}/tmp
+export TMPDIR=${plain}/tmp
 
 # The clone, with what the work tree holds that its commit does not.
-clone=${scratch}/hunchline
+clone=${plain}/hunchline
 if ! git clone -q --no-hardlinks "${repo}" "${clone}"; then
   fail "git could not clone ${repo} (its message is above)"
   finish
@@ -152,8 +148,8 @@ for pair in "${presets[@]}"; do
   cp "build/${pair%%:*}/${pair#*:}" "compared/${pair%%:*}-${pair#*:}"
 done
 EOF
-} >"${scratch}/build.sh"
-chmod +x "${scratch}/build.sh"
+} >"${plain}/build.sh"
+chmod +x "${plain}/build.sh"
 
 # The variations that work here; each that does not, with the reason.
 variations=(environment build_path home locales exec_path timezone umask)
@@ -203,9 +199,9 @@ printf 'not varied: %s\n' "${not_varied[@]}"
 start=${SECONDS}
 variation_list=$(IFS=, && echo "${variations[*]}")
 set -m
-reprotest --verbosity 1 --min-cpus "${first_cpus}" --store-dir "${scratch}/store" \
+reprotest --verbosity 1 --min-cpus "${first_cpus}" --store-dir "${plain}/store" \
   --variations="-all,${variation_list}" --vary="environment.variables+=HUNCHLINE_HARM=1" \
-  "${diffoscope[@]}" -c "${scratch}/build.sh" "${clone}" 'compared/*' \
+  "${diffoscope[@]}" -c "${plain}/build.sh" "${clone}" 'compared/*' \
   </dev/null >"${scratch}/reprotest.log" 2>&1 &
 reprotest_group=$!
 set +m
@@ -230,7 +226,15 @@ elif [ "${status}" -ne 0 ]; then
   grep -v '^INFO:' "${scratch}/reprotest.log" | head -n 150
   fail "the two builds differ (above)"
 fi
-archives=$(awk '$1 == "made"' "${compared}/archives.txt" 2>/dev/null | wc -l)
+# The archives compared: those that archives.txt names ("made FILE ...")
+# that lie among what was compared; its other lines name a target that
+# was not made, never a file.
+archives=0
+if [ -f "${compared}/archives.txt" ]; then
+  while read -r _ file _; do
+    [ ! -f "${compared}/${file}" ] || archives=$((archives + 1))
+  done <"${compared}/archives.txt"
+fi
 if [ "${archives}" -eq 0 ]; then
   fail "release.sh made no archive, so nothing was compared"
 elif [ "${status}" -eq 0 ]; then

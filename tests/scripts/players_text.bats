@@ -3,7 +3,8 @@
 # and the manual page: the page's text goes in without its running head
 # and foot, or bold and underlining, each title of the template is
 # underlined to its length whatever the version makes it, and CR LF line
-# ends are written where asked.
+# ends are written where asked. And the archive checks' view of a zip's
+# text: that it names no program but the zip's own.
 
 # shellcheck disable=SC2154  # source_tree: set by helpers.bash
 load helpers
@@ -40,4 +41,47 @@ players_text() {
   players_text 1.0.0 CRLF
   [ "$(grep -c $'\r$' text)" -eq "$(wc -l <text)" ]
   [ "$(tail -c 2 text | od -An -c | tr -d ' ')" = '\r\n' ]
+}
+
+# plant OCCURRENCE NAME PROGRAM FILE: FILE with its OCCURRENCEth name of
+# PROGRAM (as it calls itself, and .exe after it where written) made NAME.
+plant() {
+  awk -v k="$1" -v name="$2" -v program="${3%.exe}" '{
+    line = ""
+    while (match($0, program "(\\.exe)?")) {
+      line = line substr($0, 1, RSTART - 1) (++n == k ? name : substr($0, RSTART, RLENGTH))
+      $0 = substr($0, RSTART + RLENGTH)
+    }
+    print line $0
+  }' "$4"
+}
+
+@test "the archive checks find another program named in a zip's README.txt, wherever a sentence or an example names it" {
+  # shellcheck source=tests/packaging/common.sh
+  source "${source_tree}/tests/packaging/common.sh"
+  local exe other count occurrence name
+  for exe in hunchline64.exe hunchline32.exe; do
+    other=hunchline64.exe
+    [ "${exe}" != "${other}" ] || other=hunchline32.exe
+    # The zip's text, as its build makes it.
+    cmake -DSYSTEM=windows "-DPROGRAM=${exe}" "-DPAGE=${source_tree}/packaging/hunchline.6" \
+      -DOUTPUT=windows.6 -P "${source_tree}/cmake/SystemPage.cmake"
+    cmake "-DMANDOC=${have_mandoc}" -DPAGE=windows.6 -DLINE_ENDS=CRLF -DPROJECT_VERSION=1.0.0 \
+      "-DTEMPLATE=${source_tree}/packaging/windows/README.txt.in" -DOUTPUT=text \
+      "-Dhunchline_file_name=${exe}" -P "${source_tree}/cmake/PlayersText.cmake"
+    run names_its_own_program zip text "${exe}"
+    [ "${status}" -eq 0 ]
+    [ -z "${output}" ]
+    # Each name of the program in turn, a sentence's or an example's, made
+    # the other zip's, or one that no zip holds.
+    count=$(grep -o "${exe%.exe}" text | wc -l)
+    [ "${count}" -gt 0 ]
+    for ((occurrence = 1; occurrence <= count; occurrence++)); do
+      for name in "${other}" "${other%.exe}" hunchline.exe "${exe^^}"; do
+        plant "${occurrence}" "${name}" "${exe}" text >planted
+        run names_its_own_program zip planted "${exe}"
+        [ "${output}" = "FAIL: zip: README.txt names ${name}, which its zip does not hold" ]
+      done
+    done
+  done
 }

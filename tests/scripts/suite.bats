@@ -1,7 +1,9 @@
 #!/usr/bin/env bats
-# The test suite's own parts (scripts/suite.sh, which test.sh drives) and
-# the release-archives stage's start: what the suite reports and when it
-# fails, the tools each stage looks for, and what .ci/run installs.
+# The test suite's own parts (scripts/suite.sh, which test.sh drives),
+# test.sh's command line, and the starts of the release-archives and
+# reproducible stages: what the suite reports and when it fails, which
+# stages it runs, the tools each stage looks for, and what .ci/run
+# installs.
 
 # source_tree, tree and stubs are set by helpers.bash; the scripts given to
 # suite are expanded by its shell.
@@ -174,6 +176,92 @@ exit 1'
   [ -z "$(ls -A "${TMPDIR}")" ]
 }
 
+# report LOG: the lines of the report in LOG that name a stage.
+report() { grep '^=== ' "$1" | sed 's/ after [0-9]* s$//; s/ in [0-9]* s$//'; }
+
+@test "test.sh runs each stage of --list alone by its name, those named in the suite's order, and refuses another name" {
+  make_tree
+  local tool
+  for tool in apt-get sudo; do stub "${tool}" 'exit 1'; done
+  # shellcheck disable=SC2030,SC2031  # for this test alone
+  export TMPDIR=${BATS_TEST_TMPDIR}/tmp
+  mkdir -p "${TMPDIR}"
+  run "${tree}/test.sh" --list
+  [ "${status}" -eq 0 ]
+  local listed
+  listed=$(printf '%s\n' native windows
+    bash -c 'source "$1" && targets preset' _ "${tree}/scripts/common.sh" | grep '^linux-'
+    printf '%s\n' install archives reproducible sanitize fuzz terminal tidy clean)
+  [ "$(awk '{ print $1 }' <<<"${output}")" = "${listed}" ]
+  [ -z "$(awk 'NF < 3' <<<"${output}")" ]  # each with a few words on what it runs
+  # Each runs alone, as itself, whatever becomes of it with the stand-ins
+  # (and without file(1), for which the archive checks skip before wine).
+  local name outcome without
+  without=$(path_without file)
+  while read -r name; do
+    PATH=${stubs}:${without} "${tree}/test.sh" "${name}" </dev/null >log 2>&1 || true
+    outcome=$(report log | sed -n "2s/^=== ${name}: \(passed\|FAILED\|skipped\).*/\1/p")
+    [ "$(report log | sed -n 1p)" = "=== ${name}" ] && [ -n "${outcome}" ] && [ "$(report log | wc -l)" -eq 2 ] ||
+      { cat log; false; }
+    grep -qE '^stages: [0-9] passed, [0-9] failed, [0-9] skipped$' log
+    [ "$(grep -oE '[0-9]+' <<<"$(grep '^stages: ' log)" | paste -sd+ | bc)" -eq 1 ]
+  done <<<"${listed}"
+  # Those named, each once, in the order of the list.
+  PATH=${stubs}:${PATH} run "${tree}/test.sh" clean tidy clean
+  [ "$(report <(echo "${output}"))" = "$(printf '%s\n' '=== tidy' '=== tidy: FAILED' '=== clean' \
+    '=== clean: skipped, the reason is above')" ]
+  [[ ${output} == *$'\nstages: 0 passed, 1 failed, 1 skipped\n'* ]]
+  # A stage whose tools are missing says which and skips.
+  PATH=${stubs}:$(path_without clang-format) run "${tree}/test.sh" tidy
+  [[ ${output} == *$'=== tidy\nmissing clang-format (.ci/run installs them)\n=== tidy: skipped, the reason is above\n'* ]]
+  # Another name, or an option it does not take, is a usage error that
+  # lists the stages; nothing runs.
+  for name in nativ --bogus '' 'tidy clean'; do
+    PATH=${stubs}:${PATH} run "${tree}/test.sh" tidy "${name}"
+    [ "${status}" -eq 2 ]
+    [[ ${output} == "test.sh: no stage ${name}"$'\n''usage: ./test.sh [STAGE...]'* ]]
+    [[ ${output} == *$'\n  native '*$'\n  clean '* ]]
+    [[ ${output} != *===* ]]
+  done
+  [ -z "$(ls -A "${TMPDIR}")" ]
+}
+
+@test "test.sh stops at once, naming the character and the tool, where the tree's path holds one its builds cannot take" {
+  local character tool
+  while read -r character tool; do
+    make_tree "${BATS_TEST_TMPDIR}/a ${character} b"
+    PATH=${stubs}:${PATH} run "${tree}/test.sh" tidy
+    [ "${status}" -eq 1 ]
+    [ "${output}" = "test.sh: the path ${tree} holds a ${character}, which ${tool} cannot build below: move the tree, or clone it, to another path" ]
+    [ ! -e "${tree}/build" ]
+    [ ! -e "${calls}" ]
+  done <<'EOF_CASES'
+" CMake
+; CMake
+[ CMake
+: make
+EOF_CASES
+}
+
+@test "the last stage fails where git will not read the checkout, with git's message" {
+  [ "$(id -u)" -eq 0 ] || skip "only root can give the checkout to another user"
+  make_tree
+  commit_tree
+  mkdir home
+  # shellcheck disable=SC2030,SC2031  # for this test alone
+  export TMPDIR=${BATS_TEST_TMPDIR}/tmp HOME=${PWD}/home
+  mkdir -p "${TMPDIR}"
+  unset GIT_CONFIG_COUNT
+  run "${tree}/test.sh" clean
+  [ "${status}" -eq 0 ]
+  [[ ${output} == *$'\n=== clean: passed in '* ]]
+  chown -R 65534 "${tree}"
+  run "${tree}/test.sh" clean
+  [ "${status}" -eq 1 ]
+  [[ ${output} == *"dubious ownership"*$'\n=== clean: FAILED after '* ]]
+  [[ ${output} == *$'\nfailed: clean' ]]
+}
+
 @test "the caller's safe.directory still lets the suite's git read a checkout another user owns, in the suite's own HOME" {
   [ "$(id -u)" -eq 0 ] || skip "only root can give the checkout to another user"
   git_ init -q repo
@@ -188,6 +276,34 @@ exit 1'
   [ -z "${output}" ]
 }
 
+@test ".ci/run runs the suite under CI from a clone at a path a shell would split, and leaves nothing" {
+  make_tree
+  mkdir "${tree}/.ci" && cp "${source_tree}/.ci/run" "${tree}/.ci/"
+  local tool
+  for tool in dpkg apt-get; do stub "${tool}" 'exit 0'; done
+  # A suite that says where it ran and what it was given, and ends as
+  # its tree's file status says.
+  local said=${BATS_TEST_TMPDIR}/said
+  # shellcheck disable=SC2016  # the stand-in's own script
+  printf '%s\n' '#!/bin/sh' 'printf "%s\n" "$PWD" "$TMPDIR" "$HOME" "$CI" "$(git log -1 --format=%s)" >'"$(printf %q "${said}")" \
+    'ls -A "$TMPDIR" "$HOME" >>'"$(printf %q "${said}")" 'exit "$(cat status)"' >"${tree}/test.sh"
+  commit_tree
+  local ending place tmp home ci subject
+  for ending in 0 1; do
+    echo "${ending}" >"${tree}/status"
+    git_ -C "${tree}" add status
+    git_ -C "${tree}" -c user.name=t -c user.email=t@t commit -q --allow-empty -m "ends ${ending}"
+    PATH=${stubs}:${PATH} run "${tree}/.ci/run"
+    [ "${status}" -eq "${ending}" ]
+    { read -r place; read -r tmp; read -r home; read -r ci; read -r subject; } <"${said}"
+    [[ ${place} == /tmp/*" "*"'"*'$'*'('*/clone ]]
+    [ "${tmp}|${home}" = "${place%/clone}/tmp|${place%/clone}/home" ]
+    [ "${ci}|${subject}" = "true|ends ${ending}" ]
+    [ "$(sed -n '6,$p' "${said}" | grep -v ':$' | grep -c .)" -eq 0 ]  # nothing in them
+    [ ! -e "${place%/clone}" ]
+  done
+}
+
 # Every tool line of the stages that look for theirs before they run.
 stage_tools() {
   local triplet compiler qemu
@@ -198,8 +314,10 @@ stage_tools() {
   install_tools
   reproducible_tools
   reproducible_variation_tools
+  terminal_tools
   tidy_tools
   python_tools
+  clean_tools
 }
 
 # not_installed: of the packages read, one a line, those that .ci/run does
@@ -241,19 +359,14 @@ not_installed() {
   PATH=${stubs}:$(path_without file readelf groff man dpkg-deb lintian unzip '*-objdump' 'qemu-*') \
     SOURCE_DATE_EPOCH=1700000000 run "${tree}/tests/packaging/archives_test.sh"
   [ "${status}" -eq 77 ]
-  local lacks qemu
-  lacks=$(sed -n 's/^skipped: missing \(.*\), which the archives made need.*/\1/p' <<<"${output}")
-  # shellcheck source=scripts/suite.sh
-  source "${source_tree}/scripts/suite.sh"
-  # The static qemu of each CPU whose tarball this machine cannot run.
-  qemu=$(targets archives qemu runs_on | awk -v here="$(uname -m)" '
-    $1 ~ /tarball/ && index("," $3 ",", "," here ",") == 0 { print "qemu-" $2 "-static:qemu-user-static" }')
-  [ "$(sed 's/ (/:/g; s/) */\n/g' <<<"${lacks}" | grep . | sort)" = "$({
-    printf '%s\n' dpkg-deb:dpkg file:file groff:groff-base lintian:lintian man:man-db readelf:binutils \
-      unzip:unzip x86_64-w64-mingw32-objdump:binutils-mingw-w64
-    echo "${qemu}"
-  } | sort)" ]
-  [ -z "$(grep -o '([^)]*)' <<<"${lacks}" | tr -d '()' | not_installed)" ]
+  local lacks
+  lacks=$(sed -n 's/^missing \(.*\) (.ci\/run installs them)$/\1/p' <<<"${output}")
+  # The static qemu too, for the tarballs of CPUs this machine cannot run.
+  [ "$(tr ' ' '\n' <<<"${lacks}" | sort)" = "$(printf '%s\n' binutils binutils-mingw-w64 dpkg file \
+    groff-base lintian man-db qemu-user-static unzip | sort)" ]
+  # shellcheck source=scripts/common.sh
+  source "${source_tree}/scripts/common.sh"
+  [ -z "$(tr ' ' '\n' <<<"${lacks}" | not_installed)" ]
 }
 
 @test "the release-archives stage skips, saying why, where mandoc is missing, and fails on a skip under CI or a failed build" {
@@ -267,7 +380,7 @@ not_installed() {
   PATH=${stubs}:$(path_without i686-linux-gnu-g++) CI=true SOURCE_DATE_EPOCH=1700000000 \
     run "${tree}/tests/packaging/archives_test.sh"
   [ "${status}" -eq 1 ]
-  [[ ${output} == *"i686-linux-gnu-g++ is not installed"*"FAIL: under CI release.sh skipped archives"* ]]
+  [[ ${output} == *"i686-linux-gnu-g++ is not installed"*"FAIL: under CI release.sh did not make every archive"* ]]
   [[ ${output} == *"1 checks failed" ]]
   # A build that failed after a skip, with nothing made, is no skip: with
   # a Windows row first in the table, its compiler missing, and the first
@@ -302,38 +415,97 @@ done'
   [[ ${output} == *"1 checks failed" ]]
 }
 
-@test "the reproducible stage fails where release.sh made no archive, and skips naming what it lacks" {
+@test "the release-archives stage holds each archive's name to the version it carries, +modified for a changed tree" {
+  make_tree
+  commit_tree
+  touch "${tree}/new-file"  # a change, which --allow-modified builds as VERSION+modified
+  mv "${stubs}/cmake" "${stubs}/cmake-stand-in"
+  local builds sed said
+  while IFS='|' read -r builds sed said; do
+    # Each build's record, as the stand-in writes it, then changed by SED
+    # in the BUILDS named (those of the .debs, say, or all).
+    stub cmake '"$(dirname "$0")/cmake-stand-in" "$@" || exit
+for record in build/package-*'"${builds}"'/archive.txt; do
+  [ ! -e "${record}" ] || sed -i '"'${sed}'"' "${record}"
+done'
+    # The checks' tools hidden, so that what passes the names skips.
+    PATH=${stubs}:$(path_without file) SOURCE_DATE_EPOCH=1 run "${tree}/tests/packaging/archives_test.sh"
+    if [ -z "${said}" ]; then
+      [ "${status}" -eq 77 ]
+      [[ ${output} != *FAIL* ]]
+    else
+      [ "${status}" -eq 1 ]
+      [[ ${output} == *$'\n'"FAIL: ${said}"$'\n'* ]]
+    fi
+  done <<'EOF_CASES'
+-deb||
+-deb|s/^hunchline_[^_]*_/hunchline_1.0.0_/|hunchline_1.0.0_amd64.deb: not named hunchline_1.0.0+modified_amd64.deb, as a deb of 1.0.0+modified for amd64 is
+-deb|s/+modified//g|the archives carry more than one version: 1.0.0 1.0.0+modified
+|s/+modified//g|the tree holds changes that git would commit, yet the archives carry 1.0.0, not VERSION+modified
+-tarball|s/-linux-/-windows-/|hunchline-1.0.0+modified-windows-x86_64.tar.gz: not named hunchline-1.0.0+modified-linux-x86_64.tar.gz, as a tarball of 1.0.0+modified for x86_64 is
+windows-x86|s/-windows-/-win-/|hunchline-1.0.0+modified-win-x86.zip: not named hunchline-1.0.0+modified-windows-x86.zip, as a zip of 1.0.0+modified for x86 is
+EOF_CASES
+}
+
+# release_making LINE...: a stand-in release.sh that writes the LINEs as
+# its archives.txt, each archive they name as made a file, and says all
+# is well.
+release_making() {
+  {
+    echo '#!/bin/sh'
+    echo 'for dir; do :; done'
+    echo 'mkdir -p "${dir}" && : >"${dir}/SHA256SUMS" && : >"${dir}/archives.txt"'
+    local line
+    for line; do
+      printf 'echo %q >>"${dir}/archives.txt"\n' "${line}"
+      [[ ${line} != "made "* ]] || printf 'echo archive >"${dir}/%s"\n' "$(cut -d ' ' -f 2 <<<"${line}")"
+    done
+  } >"${tree}/release.sh"
+}
+
+@test "the reproducible stage counts the archives it compared, fails where release.sh made none, passes from any TMPDIR, and skips naming what it lacks" {
   command -v reprotest >/dev/null || skip "reprotest is not installed (Debian package reprotest)"
   make_tree
-  # A release.sh that makes nothing and says all is well, and preset
-  # builds that make their game.
-  printf '%s\n' '#!/bin/sh' 'for dir; do :; done' 'mkdir -p "${dir}" && : >"${dir}/SHA256SUMS" && : >"${dir}/archives.txt"' \
-    >"${tree}/release.sh"
-  stub cmake 'mkdir -p build/release && echo game >build/release/hunchline'
+  # Preset builds that make their game, and say what TMPDIR they got.
+  stub cmake 'echo "${TMPDIR}" >>'"$(printf %q "${BATS_TEST_TMPDIR}/tmpdirs")"'
+mkdir -p build/release && echo game >build/release/hunchline'
+  # Two archives made, beside one not made, one that failed and one said
+  # to be made that is not there, from a TMPDIR whose path a shell would
+  # split and expand, which the stage leaves as it found it, and the link
+  # it made for reprotest, gone.
+  release_making "made hunchline-1.0.0-linux-x86_64.tar.gz tarball 1.0.0 x86_64" \
+    "skipped linux-arm64-tarball aarch64-linux-gnu-g++ is not installed (Debian package g++-aarch64-linux-gnu)" \
+    "made hunchline_1.0.0_amd64.deb deb 1.0.0 amd64" "failed linux-i386-tarball (its log: build/package-linux-i386-tarball/package.log)"
+  echo 'echo "made hunchline-1.0.0-linux-riscv64.tar.gz tarball 1.0.0 riscv64" >>"${dir}/archives.txt"' >>"${tree}/release.sh"
   commit_tree
+  local odd=${BATS_TEST_TMPDIR}/"a tmp's \$HOME (and *)"
+  mkdir "${odd}"
+  PATH=${stubs}:${PATH} TMPDIR=${odd} run "${tree}/tests/packaging/reproducible_test.sh"
+  [ "${status}" -eq 0 ]
+  [[ ${output} == *$'\ncompared 2 archives, their SHA256SUMS and archives.txt, and the presets\' executables\nall checks passed' ]]
+  [ -z "$(ls -A "${odd}")" ]
+  local link
+  link=$(sed 's|^\(/tmp/hunchline-reprotest\.[[:alnum:]]*\)/.*|\1|' "${BATS_TEST_TMPDIR}/tmpdirs" | sort -u)
+  [[ ${link} == /tmp/hunchline-reprotest.* ]]
+  [ ! -e "${link}" ]
+  # A release.sh that makes nothing and says all is well.
+  release_making "skipped windows-x64 x86_64-w64-mingw32-g++ is not installed (Debian package g++-mingw-w64-x86-64)"
+  git_ -C "${tree}" -c user.name=t -c user.email=t@t commit -qam 'makes nothing'
   PATH=${stubs}:${PATH} run "${tree}/tests/packaging/reproducible_test.sh"
-  # shellcheck disable=SC2031  # the caller's, which no test here changes
-  local tmp=${TMPDIR:-/tmp}
-  if [[ ${tmp} == *[^[:alnum:]._/+-]* ]]; then
-    # reprotest cannot build where the path would be split or expanded.
-    [ "${status}" -eq 77 ]
-    [[ ${output} == "skipped: reprotest cannot build below ${tmp}/"*", whose path holds what a shell would split or expand (point TMPDIR at a folder whose path does not)" ]]
-  else
-    [ "${status}" -eq 1 ]
-    [[ ${output} == *"FAIL: release.sh made no archive, so nothing was compared"* ]]
-    [[ ${output} == *"1 checks failed" ]]
-    # Where a variation cannot be had, it is not asked of reprotest, and the
-    # stage says why.
-    PATH=${stubs}:$(path_without disorderfs) run "${tree}/tests/packaging/reproducible_test.sh"
-    [[ ${output} == *$'\nnot varied: fileordering: disorderfs is not installed (Debian package disorderfs)\n'* ]]
-    [[ ${output} == *'build "experiment-1": '*'FIX fileordering'* ]]
-    [[ ${output} == *"1 checks failed" ]]
-    # Under CI, which installs it, that is a fault.
-    PATH=${stubs}:$(path_without disorderfs) CI=true run "${tree}/tests/packaging/reproducible_test.sh"
-    [[ ${output} == *"FAIL: under CI disorderfs is not installed, though CI installs it"* ]]
-  fi
+  [ "${status}" -eq 1 ]
+  [[ ${output} == *"FAIL: release.sh made no archive, so nothing was compared"* ]]
+  [[ ${output} == *"1 checks failed" ]]
+  # Where a variation cannot be had, it is not asked of reprotest, and the
+  # stage says why.
+  PATH=${stubs}:$(path_without disorderfs) run "${tree}/tests/packaging/reproducible_test.sh"
+  [[ ${output} == *$'\nnot varied: fileordering: disorderfs is not installed (Debian package disorderfs)\n'* ]]
+  [[ ${output} == *'build "experiment-1": '*'FIX fileordering'* ]]
+  [[ ${output} == *"1 checks failed" ]]
+  # Under CI, which installs it, that is a fault.
+  PATH=${stubs}:$(path_without disorderfs) CI=true run "${tree}/tests/packaging/reproducible_test.sh"
+  [[ ${output} == *"FAIL: under CI disorderfs is not installed, though CI installs it"* ]]
   rm "${stubs}/mandoc"
   PATH=${stubs}:$(path_without mandoc) run "${tree}/tests/packaging/reproducible_test.sh"
   [ "${status}" -eq 77 ]
-  [ "${output}" = "skipped: missing mandoc (mandoc) (.ci/run installs them)" ]
+  [ "${output}" = "missing mandoc (.ci/run installs them)" ]
 }

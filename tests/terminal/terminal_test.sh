@@ -18,19 +18,20 @@
 # those runs that one line is expected above every screen, and nothing else.
 #
 # Usage: tests/terminal/terminal_test.sh PROGRAM...
-# Exits 77 when tmux is missing; skips a Windows program, saying why, when
-# wine is missing. Each program is played on a tmux server of its own (-L),
-# so a player's own tmux sessions are never touched. The shell in the pane
-# and wine get a home of their own (its history, wine's menus), which goes,
-# with the wine prefix, when the test ends.
+# Exits 77, saying why, when tmux is missing; skips a Windows program,
+# saying why, when wine is missing. Each program is played on a tmux server
+# of its own (-L), so a player's own tmux sessions are never touched. The
+# shell in the pane and wine get a home of their own (its history, wine's
+# menus), which goes, with the wine prefix, when the test ends. The paths
+# of the programs and of the temporary folder may hold any character a
+# shell would split or expand: what is typed into the pane is quoted.
 set -uo pipefail
+# shellcheck source=scripts/common.sh
+source "$(dirname "$0")/../../scripts/common.sh"
 # shellcheck source=tests/screens.sh
 source "$(dirname "$0")/../screens.sh"
 
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "terminal test skipped: tmux is not installed"
-  exit 77
-fi
+terminal_tools | have_all || exit 77
 [ "$#" -gt 0 ] || { echo "usage: $0 PROGRAM..."; exit 2; }
 
 unset TMUX  # also when run from inside a tmux session of the player's
@@ -51,12 +52,6 @@ mkdir "${scratch}/tmp"
 wine_prefix=""  # made on the first need
 trap '[ -z "${wine_prefix}" ] || env "${wine_environment[@]}" wineserver -k >/dev/null 2>&1
   rm -rf "${scratch}"' EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # What the scroll-back keeps above each screen of the program being played.
 above=""
@@ -108,29 +103,32 @@ type_line() {  # what the player types, then Enter
   t send-keys -t play Enter
 }
 
-# play PROGRAM: one whole run of PROGRAM in a pane of its own; fails when
-# any check does.
+# play NUMBER PROGRAM: one whole run of PROGRAM, the NUMBERth, in a pane of
+# its own; fails when any check does.
 play() {
-  local dir name command environment="" kept=""
-  dir=$(cd "$(dirname "$1")" && pwd)
-  name=$(basename "$1")
-  socket=${name}  # in the test's own TMUX_TMPDIR: no other server has it
+  local dir name command environment=() kept=""
+  dir=$(cd "$(dirname "$2")" && pwd)
+  name=$(basename "$2")
+  # In the test's own TMUX_TMPDIR, where no other server is; a short name,
+  # which keeps the socket's path within its limit (107 bytes).
+  socket=play$1
   trap 't kill-server >/dev/null 2>&1' EXIT
   if [[ ${name} == *.exe ]]; then
     # Without address randomisation, as the Windows checks start wine: with
     # it, one start in a few thousand fails to map wine's shared memory.
     command="setarch -R wine ${name}"
-    environment="${wine_environment[*]} "
+    environment=("${wine_environment[@]}")
     kept="shell\$ ${command}"$'\n'  # see the top of this file
   else
-    command="${dir}/${name}"
+    command=$(printf '%q' "${dir}/${name}")
   fi
 
   # A plain shell in an 80x24 pane, free of the caller's start-up files, in
-  # the program's folder; a Windows program is started under wine, whose
-  # first start in the prefix takes a few seconds.
+  # the program's folder, started with its arguments as they are (no shell
+  # between); a Windows program is started under wine, whose first start in
+  # the prefix takes a few seconds.
   t new-session -d -s play -x 80 -y 24 -c "${dir}" \
-    "env -i PATH=/usr/bin:/bin HOME=${home} TERM=screen PS1='shell\$ ' ${environment}bash --norc --noprofile"
+    env -i PATH=/usr/bin:/bin HOME="${home}" TERM=screen 'PS1=shell$ ' "${environment[@]}" bash --norc --noprofile
   wait_for "shell" 'shell$'
 
   type_line "${command}"
@@ -160,12 +158,17 @@ play() {
   wait_for "next guess prompt" "${screen_next_guess}"
   expect_cursor "next guess prompt" "${screen_next_guess}"
   # Polling every 50 ms sees each screen at most that late (plus a capture).
-  awk -v typed="${typed}" -v shown="${shown}" -v replaced="${seen}" 'BEGIN {
+  local timing
+  if timing=$(awk -v typed="${typed}" -v shown="${shown}" -v replaced="${seen}" 'BEGIN {
     stayed = replaced - shown
-    if (stayed < 0.85) { printf "FAIL: the too-large line stayed %.2f s, not about a second\n", stayed; exit 1 }
-    if (replaced - typed > 4) { printf "FAIL: the next prompt came %.2f s after the guess\n", replaced - typed; exit 1 }
-    printf "the too-large line stayed %.2f s\n", stayed
-  }' || failures=$((failures + 1))
+    if (stayed < 0.85) { printf "the too-large line stayed %.2f s, not about a second", stayed; exit 1 }
+    if (replaced - typed > 4) { printf "the next prompt came %.2f s after the guess", replaced - typed; exit 1 }
+    printf "the too-large line stayed %.2f s", stayed
+  }'); then
+    echo "${timing}"
+  else
+    fail "${timing}"
+  fi
 
   # The budget spent: the game-over screen follows the too-large line at
   # once, with no read or pause between, so only output written in order
@@ -189,7 +192,7 @@ play() {
 
   end_of_input "${name}" "${command}"
 
-  [ "${failures}" -eq 0 ] || exit 1
+  [ "${#failures[@]}" -eq 0 ] || exit 1
   echo "${name}: every screen, the cursor, the pause and the ways out as expected"
 }
 
@@ -274,18 +277,20 @@ make_wine_prefix() {
   env "${wine_environment[@]}" wineserver -w
 }
 
-status=0
+# Each program is played in a subshell of its own, which ends its run at
+# the first screen not shown; its failure is counted here.
+number=0
 for program; do
+  number=$((number + 1))
   if [ ! -f "${program}" ]; then
-    echo "FAIL: ${program}: no such program"
-    status=1
-  elif [[ ${program} == *.exe ]] && ! command -v wine >/dev/null 2>&1; then
-    echo "terminal test: ${program} skipped: wine is not installed"
+    fail "${program}: no such program"
+  elif [[ ${program} == *.exe ]] && ! have wine; then
+    echo "terminal test: ${program} skipped: missing wine (.ci/run installs it)"
   elif [[ ${program} == *.exe ]] && ! make_wine_prefix; then
-    status=1
+    failures+=("${program}")  # make_wine_prefix has said why
   else
-    ( play "${program}" ) || status=1
+    ( play "${number}" "${program}" ) || failures+=("${program}")
   fi
 done
-[ "${status}" -eq 0 ] || echo "terminal test: some checks failed"
-exit "${status}"
+[ "${#failures[@]}" -eq 0 ] || echo "terminal test: some checks failed"
+[ "${#failures[@]}" -eq 0 ]
