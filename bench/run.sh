@@ -12,11 +12,11 @@
 #    input of the released game (statically linked, from the tarball
 #    ./release.sh makes for this machine) and of the build above (linked to
 #    the shared C library), each divided by that of a minimal C program,
-#    linked the same way as the latter, that shows the same two screens; and
-#    the shared libraries each needs at run time.
+#    linked the same way as the latter, that shows the same two screens (the
+#    game's own, bench/startup_screens.cmake); and the shared libraries each
+#    needs at run time.
 # Every ratio is measured side by side in this one run. What it makes goes
-# below build/bench, but for the release builds release.sh makes in
-# build/package-release-*.
+# below build/bench, but for release.sh's own builds, which go when it ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=scripts/common.sh
