@@ -61,6 +61,10 @@ stage "native build and tests" native
 # The Windows executables, cross-built with mingw-w64, their import tables,
 # version resources and manifests checked and the end-to-end cases played
 # under wine (tests/windows).
+# The stages that run Windows programs (this one, the release archives and
+# the terminal) share one wine prefix, in the suite's own folder: made by
+# the first of them, used by the next ones (tests/windows/wine_prefix.sh).
+export HUNCHLINE_WINE=${suite_folder}/wine
 mapfile -t windows_presets < <(targets preset | grep '^windows-')
 
 werror=OFF
@@ -265,6 +269,10 @@ if [ -z "${tidy_lacks}" ]; then
 else
   skip "tidy" "missing ${tidy_lacks} (.ci/run installs them)"
 fi
+
+# The run's wine prefix goes, its server stopped, before the last stage
+# looks for what the suite left.
+tests/windows/wine_prefix.sh remove "${HUNCHLINE_WINE}"
 
 # Last: the suite leaves nothing in the temporary folder, nor in the work
 # tree but the ignored build/ and dist/. What was in the tree before it ran
