@@ -35,9 +35,11 @@ wine_tool() {
   if [ -x "/usr/lib/wine/$1" ]; then echo "/usr/lib/wine/$1"; else command -v "$1"; fi
 }
 
+# In C.UTF-8, whatever the caller's locale: wine takes the Linux command
+# line, and writes to a terminal, in UTF-8, and its ANSI code page is 1252.
 environment() {
   printf '%s\n' "WINEPREFIX=${folder}/prefix" "TMPDIR=${folder}/tmp" "HOME=${folder}/home" \
-    WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
+    LC_ALL=C.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
 }
 
 in_prefix() {  # in_prefix COMMAND...: COMMAND with the prefix's environment
