@@ -5,8 +5,8 @@
 #                     SYSTEM_CMD in place of cmd.exe in its system folders
 #                     (the 64-bit one, and the one 32-bit programs see). wine
 #                     loads that file only where WINEDLLOVERRIDES says
-#                     cmd.exe=n, as it does for these checks alone, so that
-#                     every other program in the prefix gets wine's own;
+#                     cmd.exe=n, as it does for these checks alone: every
+#                     other program in the prefix gets wine's own;
 #   -DACTION=shutdown stops its wine server, if one still runs, so that the
 #                     run leaves no wine processes behind.
 set(folder "$ENV{HUNCHLINE_WINE}")

@@ -37,9 +37,13 @@ wine_tool() {
 
 # In C.UTF-8, whatever the caller's locale: wine takes the Linux command
 # line, and writes to a terminal, in UTF-8, and its ANSI code page is 1252.
+# cmd.exe=b: every program gets wine's own command interpreter, whatever
+# file lies in the system folders; the Windows checks put a stand-in there,
+# which they load with cmd.exe=n in their own environment (without either,
+# a 32-bit program would load that file).
 environment() {
   printf '%s\n' "WINEPREFIX=${folder}/prefix" "TMPDIR=${folder}/tmp" "HOME=${folder}/home" \
-    LC_ALL=C.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
+    LC_ALL=C.UTF-8 WINEDEBUG=-all 'WINEDLLOVERRIDES=winemenubuilder.exe=d;cmd.exe=b'
 }
 
 in_prefix() {  # in_prefix COMMAND...: COMMAND with the prefix's environment
