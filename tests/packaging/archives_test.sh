@@ -33,13 +33,13 @@ system_page linux packaging/hunchline.6 >"${linux_page}"
 # in its 64-bit prefix, as in tests/windows. The prefix is the suite's,
 # where HUNCHLINE_WINE names one, else one of this check's own in the
 # scratch folder, made at the first need (wineboot: about 20 seconds).
-wine64=/usr/lib/wine/wine64
+wine64=/usr/lib/wine/wine64 wine_script=${here}/../windows/wine_prefix.sh
 wine_folder=${HUNCHLINE_WINE:-${scratch}/wine}
 wine_settings=()
 wine_prefix() {  # makes the prefix, unless it is there
   [ "${#wine_settings[@]}" -eq 0 ] || return 0
-  "${here}/../windows/wine_prefix.sh" make "${wine_folder}" || fail "no wine prefix for the zips' programs"
-  mapfile -t wine_settings < <("${here}/../windows/wine_prefix.sh" environment "${wine_folder}")
+  "${wine_script}" make "${wine_folder}" || fail "no wine prefix for the zips' programs"
+  mapfile -t wine_settings < <("${wine_script}" environment "${wine_folder}")
 }
 # in_wine FOLDER COMMAND...: COMMAND run by wine in FOLDER, without address
 # randomisation, as in tests/windows (one start in thousands fails with it).
@@ -47,7 +47,7 @@ in_wine() {
   (cd "$1" && shift && env "${wine_settings[@]}" timeout 60 setarch -R "${wine64}" "$@")
 }
 stop_wine() {  # leaves no wine server behind
-  [ "${#wine_settings[@]}" -eq 0 ] || "${here}/../windows/wine_prefix.sh" stop "${wine_folder}"
+  [ "${#wine_settings[@]}" -eq 0 ] || "${wine_script}" stop "${wine_folder}"
 }
 # A tree with changes not committed is released as the modified version
 # it is.

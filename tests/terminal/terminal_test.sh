@@ -12,8 +12,8 @@
 # A Windows program (a name ending in .exe) is played the same way, started
 # as `setarch -R wine NAME` (no address randomisation) from its own folder,
 # in the suite's wine prefix, where HUNCHLINE_WINE names one, else in one
-# made for this run. wine's console keeps a screen of its own, the pane's size,
-# and paints it onto the terminal with cursor moves and line erasures: "cls"
+# made for this run. wine's console keeps a screen of its own, the pane's
+# size, and paints it onto the terminal with cursor moves and line erasures: "cls"
 # clears that screen, never the terminal's scroll-back, and the first paint
 # pushes the line that started the program up into the scroll-back. So for
 # those runs that one line is expected above every screen, and nothing else.
