@@ -85,7 +85,15 @@ tree_before=$(tree_state 2>/dev/null)
 # behind with the caller's HOME, but for what lets git read a checkout
 # that another user owns.
 suite_folder=$(mktemp -d "${TMPDIR:-/tmp}/hunchline-suite.XXXXXX") || exit 1
-trap 'rm -rf "${suite_folder}"' EXIT
+# The stages that run Windows programs (the Windows checks, the release
+# archives and the terminal) share one wine prefix, in the suite's own
+# folder: made by the first of them, used by the next ones
+# (tests/windows/wine_prefix.sh). It goes, its server stopped, before the
+# last stage looks for what the suite left, and in any case when the run
+# ends.
+export HUNCHLINE_WINE=${suite_folder}/wine
+remove_wine() { [ ! -e "${HUNCHLINE_WINE}" ] || tests/windows/wine_prefix.sh remove "${HUNCHLINE_WINE}"; }
+trap 'remove_wine; rm -rf "${suite_folder}"' EXIT
 mkdir "${suite_folder}/tmp" "${suite_folder}/home" || exit 1
 keep_safe_directories
 export TMPDIR=${suite_folder}/tmp HOME=${suite_folder}/home
@@ -297,6 +305,7 @@ clean() {
 }
 
 for name in "${chosen[@]}"; do
+  [ "${name}" != clean ] || remove_wine
   read -r -a command < <(stage_table | awk -F '|' -v name="${name}" '$1 == name { print $2 }')
   stage "${name}" "${command[@]}"
 done

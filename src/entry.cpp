@@ -1,6 +1,4 @@
 // The executable: the whole game on the process's own console.
-#include <cstddef>
-
 #include "command_line.hpp"
 #include "platform.hpp"
 
@@ -15,5 +13,5 @@ hunchline::SystemConsole console;
 
 int main(int argc, char* argv[]) {
   return hunchline::Start(console, hunchline::kSystemConventions,
-                          {argv, static_cast<std::size_t>(argc)});
+                          hunchline::CommandLine(argc, argv));
 }

@@ -93,6 +93,33 @@ int WriteFailure() {
 bool NamesTheCause(int error) {
   return error != EINVAL;
 }
+
+// The byte that each character beyond ASCII becomes in the command line:
+// beyond ASCII itself, so that it spells no option (all are ASCII), and one
+// that begins no UTF-8 character, so that a refusal shows it as one '?'.
+constexpr char kBeyondAscii = '\xff';
+
+constexpr bool IsHighSurrogate(wchar_t unit) {
+  return unit >= 0xd800 && unit <= 0xdbff;
+}
+constexpr bool IsLowSurrogate(wchar_t unit) {
+  return unit >= 0xdc00 && unit <= 0xdfff;
+}
+
+// Narrows the UTF-16 text `wide` in place, into its own first bytes: ASCII
+// as it is, every other character, a surrogate pair as one, as
+// kBeyondAscii. Each character takes one byte where it took two or four,
+// so every byte is written after the units it stands for have been read.
+char* NarrowedInPlace(wchar_t* wide) {
+  char* narrow = reinterpret_cast<char*>(wide);
+  std::size_t size = 0;
+  for (const wchar_t* unit = wide; *unit != L'\0'; ++unit) {
+    if (IsHighSurrogate(unit[0]) && IsLowSurrogate(unit[1])) ++unit;
+    narrow[size++] = *unit < 0x80 ? static_cast<char>(*unit) : kBeyondAscii;
+  }
+  narrow[size] = '\0';
+  return narrow;
+}
 #else
 // The seed clock must run past January 2038 on every CPU: on a 32-bit one
 // that takes the C library's 64-bit time, which the build asks for.
@@ -175,6 +202,37 @@ const HostConventions kSystemConventions{.windowsOptions = true,
 #else
 const HostConventions kSystemConventions{
     .windowsOptions = false, .endOfInputKeys = "Ctrl-D", .rulesPlace = HUNCHLINE_RULES_PLACE};
+#endif
+
+#ifdef _WIN32
+// The runtime's own reading of the command line into words, in UTF-16, as
+// the system holds it: the rules of main's words, no wildcard expanded.
+// Its last argument points to the runtime's startup record, whose one
+// field is the new mode (0, the runtime's default).
+extern "C" __declspec(dllimport) int __cdecl __wgetmainargs(int* count, wchar_t*** words,
+                                                            wchar_t*** environment,
+                                                            int expandWildcards, int* newMode);
+
+std::span<const char* const> CommandLine(int /*argc*/, char* /*argv*/[]) {
+  int count = 0;
+  wchar_t** words = nullptr;
+  wchar_t** environment = nullptr;
+  int newMode = 0;
+  // It fails only where it has no memory for them, which the runtime's
+  // start, having read main's words, has just had.
+  if (__wgetmainargs(&count, &words, &environment, 0, &newMode) < 0) std::abort();
+  // Each word's narrow text takes the place of its wide one, and a pointer
+  // to it that of the wide one's in their array: no memory beyond the
+  // runtime's own, however long the command line.
+  static_assert(sizeof(char*) == sizeof(wchar_t*));
+  auto** narrow = reinterpret_cast<char**>(words);
+  for (int i = 0; i < count; ++i) narrow[i] = NarrowedInPlace(words[i]);
+  return {narrow, static_cast<std::size_t>(count)};
+}
+#else
+std::span<const char* const> CommandLine(int argc, char* argv[]) {
+  return {argv, static_cast<std::size_t>(argc)};
+}
 #endif
 
 SystemConsole::SystemConsole() : outputIsTerminal_(IsTerminal(1)) {

@@ -2,6 +2,8 @@
 // that differs between POSIX systems and Windows lives in platform.cpp.
 #pragma once
 
+#include <span>
+
 #include "command_line.hpp"
 #include "console.hpp"
 
@@ -9,6 +11,14 @@ namespace hunchline {
 
 // This system's ways, for the command line's help.
 extern const HostConventions kSystemConventions;
+
+// The command line's words, the program's name first, as Start takes them,
+// from main's: on POSIX systems those words; on Windows the words as the
+// system holds them, in UTF-16, read again, each character beyond ASCII
+// made one byte beyond ASCII, which no option has (main's come through the
+// ANSI code page, where a character it lacks becomes '?' or a look-alike,
+// and could spell another option).
+std::span<const char* const> CommandLine(int argc, char* argv[]);
 
 class SystemConsole final : public Console {
  public:

@@ -833,6 +833,33 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, BinaryArguments, ::testing::ValuesIn(Argu
                            return std::string(info.param.name);
                          });
 
+// Windows: each word as the system holds it, in UTF-16, and not through
+// the ANSI code page, in which a character it lacks becomes '?' and a
+// full-width one its ASCII look-alike: each character beyond ASCII reaches
+// the game as one byte beyond ASCII, which spells no option and which a
+// refusal shows as one '?'. wine hands these words over as typed, and its
+// code page is 1252, in the locale it runs in here, C.UTF-8
+// (tests/windows/wine_prefix.sh). Natively the words reach the game as
+// typed, as the cases above have them.
+std::vector<ArgumentsCase> WideArgumentsCases() {
+  if (!kWindows) return {};
+  return {
+      // Through the code page, "-?": the help.
+      Both("CharacterBeyondTheCodePage", {"-\u4e2d"}, RefusalOf("-?")),
+      Both("CharacterInTheCodePage", {"/h\u00e9lp"}, RefusalOf("/h?lp", "/help")),
+      // A surrogate pair is one character.
+      Both("CharacterBeyondTheBasicPlane", {"/h\U0001f600lp"}, RefusalOf("/h?lp", "/help")),
+      // Through the code page, "-h": here a word, which starts no option.
+      Both("FullWidthHyphen", {"\uff0dh"}, Reply{Response::Game}),
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(WideCommandLines, BinaryArguments,
+                         ::testing::ValuesIn(WideArgumentsCases()),
+                         [](const ::testing::TestParamInfo<ArgumentsCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 // What the Windows help names is there, beside the built program as beside
 // the game in its zip.
 TEST(BinaryHelp, NamesAReadmeBesideTheWindowsProgram) {

@@ -30,18 +30,16 @@ linux_page=${scratch}/linux.6
 system_page linux packaging/hunchline.6 >"${linux_page}"
 
 # wine, for the zips' programs: its loader, which runs 32-bit programs too
-# in its 64-bit prefix, as in tests/windows. The prefix, made at the first
-# start (about 20 seconds), and what wine writes beside it go in the scratch
-# folder, its menu builder off, so that nothing reaches the user's HOME.
-wine64=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver
-wine_settings=(WINEPREFIX="${scratch}/wine" HOME="${scratch}/wine-home" WINEDEBUG=-all
-  WINEDLLOVERRIDES=winemenubuilder.exe=d)
-wine_prefix() {  # makes the prefix, once
-  [ ! -d "${scratch}/wine" ] || return 0
-  mkdir -p "${scratch}/wine-home"
-  env "${wine_settings[@]}" setarch -R "${wine64}" wineboot --init >"${scratch}/wineboot.log" 2>&1 ||
-    fail "wineboot could not make a wine prefix: $(tail -n 5 "${scratch}/wineboot.log")"
-  env "${wine_settings[@]}" "${wineserver}" -w
+# in its 64-bit prefix, as in tests/windows. The prefix is the suite's,
+# where HUNCHLINE_WINE names one, else one of this check's own in the
+# scratch folder, made at the first need (wineboot: about 20 seconds).
+wine64=/usr/lib/wine/wine64 wine_script=${here}/../windows/wine_prefix.sh
+wine_folder=${HUNCHLINE_WINE:-${scratch}/wine}
+wine_settings=()
+wine_prefix() {  # makes the prefix, unless it is there
+  [ "${#wine_settings[@]}" -eq 0 ] || return 0
+  "${wine_script}" make "${wine_folder}" || fail "no wine prefix for the zips' programs"
+  mapfile -t wine_settings < <("${wine_script}" environment "${wine_folder}")
 }
 # in_wine FOLDER COMMAND...: COMMAND run by wine in FOLDER, without address
 # randomisation, as in tests/windows (one start in thousands fails with it).
@@ -49,7 +47,7 @@ in_wine() {
   (cd "$1" && shift && env "${wine_settings[@]}" timeout 60 setarch -R "${wine64}" "$@")
 }
 stop_wine() {  # leaves no wine server behind
-  [ ! -d "${scratch}/wine" ] || env "${wine_settings[@]}" "${wineserver}" -k 2>/dev/null || true
+  [ "${#wine_settings[@]}" -eq 0 ] || "${wine_script}" stop "${wine_folder}"
 }
 # A tree with changes not committed is released as the modified version
 # it is; what git says of it then is kept, for the archives' versions.

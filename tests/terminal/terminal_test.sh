@@ -11,8 +11,9 @@
 #
 # A Windows program (a name ending in .exe) is played the same way, started
 # as `setarch -R wine NAME` (no address randomisation) from its own folder,
-# in a wine prefix made afresh once for the whole run. wine's console keeps a screen of its own, the pane's size,
-# and paints it onto the terminal with cursor moves and line erasures: "cls"
+# in the suite's wine prefix, where HUNCHLINE_WINE names one, else in one
+# made for this run. wine's console keeps a screen of its own, the pane's
+# size, and paints it onto the terminal with cursor moves and line erasures: "cls"
 # clears that screen, never the terminal's scroll-back, and the first paint
 # pushes the line that started the program up into the scroll-back. So for
 # those runs that one line is expected above every screen, and nothing else.
@@ -21,10 +22,11 @@
 # Exits 77, saying why, when tmux is missing; skips a Windows program,
 # saying why, when wine is missing. Each program is played on a tmux server
 # of its own (-L), so a player's own tmux sessions are never touched. The
-# shell in the pane and wine get a home of their own (its history, wine's
-# menus), which goes, with the wine prefix, when the test ends. The paths
-# of the programs and of the temporary folder may hold any character a
-# shell would split or expand: what is typed into the pane is quoted.
+# shell in the pane gets a home of its own (its history), which goes when
+# the test ends; where it starts a Windows program, it and wine get the
+# wine prefix's. The paths of the programs and of the temporary folder may
+# hold any character a shell would split or expand: what is typed into the
+# pane is quoted.
 set -uo pipefail
 # shellcheck source=scripts/common.sh
 source "$(dirname "$0")/../../scripts/common.sh"
@@ -43,14 +45,12 @@ home=${scratch}/home
 mkdir "${home}"
 # tmux keeps its servers' sockets in a folder it leaves behind: this one.
 export TMUX_TMPDIR=${scratch}
-# Every wine command's environment. wine's menu builder would write menus
-# and file types into the home; the folder for its server's socket, which
-# it leaves behind, goes in the scratch folder too.
-wine_environment=(HOME="${home}" WINEPREFIX="${scratch}/wineprefix" TMPDIR="${scratch}/tmp"
-  WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d)
-mkdir "${scratch}/tmp"
-wine_prefix=""  # made on the first need
-trap '[ -z "${wine_prefix}" ] || env "${wine_environment[@]}" wineserver -k >/dev/null 2>&1
+# The wine prefix (tests/windows/wine_prefix.sh), and every wine command's
+# environment there, from the first need on.
+wine_script=$(dirname "$0")/../windows/wine_prefix.sh
+wine_folder=${HUNCHLINE_WINE:-${scratch}/wine}
+wine_environment=()
+trap '[ "${#wine_environment[@]}" -eq 0 ] || "${wine_script}" stop "${wine_folder}"
   rm -rf "${scratch}"' EXIT
 
 # What the scroll-back keeps above each screen of the program being played.
@@ -263,18 +263,13 @@ fresh_run() {
   [[ $1 != *.exe ]] || above="shell\$ $2"$'\n'
 }
 
-# The wine prefix the Windows programs share, made on the first need: its
-# wineboot takes about 20 seconds. Removed, its server stopped, at the end.
+# The wine prefix the Windows programs share, made on the first need unless
+# it is there: its wineboot takes about 20 seconds. Its server is stopped at
+# the end.
 make_wine_prefix() {
-  [ -z "${wine_prefix}" ] || return 0
-  wine_prefix=${scratch}/wineprefix
-  if ! env "${wine_environment[@]}" setarch -R wine wineboot --init >"${scratch}/wineboot.log" 2>&1; then
-    echo "FAIL: wineboot could not make a wine prefix:"
-    sed 's/^/  | /' "${scratch}/wineboot.log"
-    return 1
-  fi
-  # wineboot returns before the set-up it started has finished.
-  env "${wine_environment[@]}" wineserver -w
+  [ "${#wine_environment[@]}" -eq 0 ] || return 0
+  "${wine_script}" make "${wine_folder}" || { echo "FAIL: no wine prefix"; return 1; }
+  mapfile -t wine_environment < <("${wine_script}" environment "${wine_folder}")
 }
 
 # Each program is played in a subshell of its own, which ends its run at

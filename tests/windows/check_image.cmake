@@ -5,8 +5,8 @@
 #   msvcrt.dll, nothing of the toolchain, and the pieces the console layer
 #   relies on come from them: kernel32 Sleep (behind the runtime's sleep)
 #   and GetSystemDirectoryA (where the clear's command interpreter is), and
-#   msvcrt's system, _putenv, srand, rand and TIME, and not its 32-bit time
-#   or _time32;
+#   msvcrt's system, _putenv, srand, rand and TIME, and __wgetmainargs (the
+#   command line's words in UTF-16), and not its 32-bit time or _time32;
 # - its version resource gives VERSION as numbers and as text, the product
 #   name, a description, the file's own name and the licence's COPYRIGHT
 #   line, in the block its translation entry names;
@@ -56,7 +56,7 @@ function(check_image file label)
 
   # DLL=NAMES: each of NAMES is imported from DLL; DLL!NAMES: none is (the
   # runtime's 32-bit clocks end in 2038).
-  foreach(pair "KERNEL32.dll=Sleep;GetSystemDirectoryA" "msvcrt.dll=system;_putenv;srand;rand;${TIME}"
+  foreach(pair "KERNEL32.dll=Sleep;GetSystemDirectoryA" "msvcrt.dll=system;_putenv;srand;rand;${TIME};__wgetmainargs"
           "msvcrt.dll!time;_time32")
     string(REGEX MATCH "^([^=!]+)([=!])(.*)" ignored "${pair}")
     set(dll "${CMAKE_MATCH_1}")
