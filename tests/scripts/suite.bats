@@ -429,7 +429,7 @@ for record in build/package-*'"${builds}"'/archive.txt; do
   [ ! -e "${record}" ] || sed -i '"'${sed}'"' "${record}"
 done'
     # The checks' tools hidden, so that what passes the names skips.
-    PATH=${stubs}:$(path_without file) SOURCE_DATE_EPOCH=1 run "${tree}/tests/packaging/archives_test.sh"
+    PATH=${stubs}:$(path_without file) SOURCE_DATE_EPOCH=1700000000 run "${tree}/tests/packaging/archives_test.sh"
     if [ -z "${said}" ]; then
       [ "${status}" -eq 77 ]
       [[ ${output} != *FAIL* ]]
