@@ -95,8 +95,8 @@ bool NamesTheCause(int error) {
 }
 
 // The byte that each character beyond ASCII becomes in the command line:
-// beyond ASCII itself, so that it spells no option (all are ASCII), and one
-// that begins no UTF-8 character, so that a refusal shows it as one '?'.
+// beyond ASCII itself, so that it spells no option (all are ASCII) and a
+// refusal shows it as one '?'.
 constexpr char kBeyondAscii = '\xff';
 
 constexpr bool IsHighSurrogate(wchar_t unit) {
