@@ -218,9 +218,10 @@ std::span<const char* const> CommandLine(int /*argc*/, char* /*argv*/[]) {
   wchar_t** words = nullptr;
   wchar_t** environment = nullptr;
   int newMode = 0;
-  // It fails only where it has no memory for them, which the runtime's
-  // start, having read main's words, has just had.
-  if (__wgetmainargs(&count, &words, &environment, 0, &newMode) < 0) std::abort();
+  // It fails only for want of memory, which the runtime's start, having
+  // read main's words, has just had; then no word is read, and the game
+  // plays as it does without them.
+  static_cast<void>(__wgetmainargs(&count, &words, &environment, 0, &newMode));
   // Each word's narrow text takes the place of its wide one, and a pointer
   // to it that of the wide one's in their array: no memory beyond the
   // runtime's own, however long the command line.

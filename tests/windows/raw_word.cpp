@@ -1,23 +1,29 @@
-// Runs a Windows program with one word that holds a lone high surrogate,
-// which no Linux command line can hand a Windows program under wine (wine
-// makes each ill-formed UTF-8 sequence U+FFFD):
-//   lone_surrogate.exe PROGRAM
-// PROGRAM gets the word "/h", U+D800, "lp" and this program's standard
-// input and output; what it writes to standard error, then its exit status
-// as "status N", this program writes to standard output.
+// Runs a Windows program with one word of any UTF-16 code units, lone
+// surrogates included, which no Linux command line can hand a Windows
+// program under wine (wine makes each ill-formed UTF-8 sequence U+FFFD):
+//   raw_word.exe PROGRAM UNIT...
+// PROGRAM gets the word "/h", the UNITs (each in hex), "lp", and this
+// program's standard input and output; what it writes to standard error,
+// then its exit status as "status N", this program writes to standard
+// output.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cwchar>
 #include <string>
 
 #include "quoted.hpp"
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 2) {
-    std::fputs("usage: lone_surrogate.exe PROGRAM\n", stderr);
+  if (argc < 3) {
+    std::fputs("usage: raw_word.exe PROGRAM UNIT...\n", stderr);
     return 125;
   }
-  std::wstring command = hunchline::testing::Quoted(argv[1]) + L" /h\xd800lp";
+  std::wstring command = hunchline::testing::Quoted(argv[1]) + L" /h";
+  for (int i = 2; i < argc; ++i)
+    command += static_cast<wchar_t>(std::wcstoul(argv[i], nullptr, 16));
+  command += L"lp";
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
   HANDLE reader = nullptr;
   HANDLE writer = nullptr;
@@ -32,7 +38,7 @@ int wmain(int argc, wchar_t** argv) {
   PROCESS_INFORMATION process{};
   if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start,
                      &process) == 0) {
-    std::fprintf(stderr, "lone_surrogate.exe: cannot run %ls\n", argv[1]);
+    std::fprintf(stderr, "raw_word.exe: cannot run %ls\n", argv[1]);
     return 127;
   }
   CloseHandle(writer);
